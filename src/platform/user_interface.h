@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace nox {
+
+enum class MessageKind { Plain, Information, Warning, Error, Confirmation };
+
+// Close stands for a box closed without pressing any of its buttons.
+enum class Button { Ok, Cancel, Abort, Retry, Ignore, Yes, No, Close };
+
+// The one narrow way the logic talks to the user. The Qt program implements
+// it for the screen (and, under a script, offscreen); tests implement it
+// with scripted answers.
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+
+  // A modal message box of the given kind with exactly these buttons.
+  virtual Button ShowMessage(MessageKind kind, const std::string& caption,
+                             const std::string& text, const std::vector<Button>& buttons) = 0;
+  // Lets every pending event run, then returns at once.
+  virtual void ProcessEvents() = 0;
+  // Blocks until the descriptor is readable or at least one event has run,
+  // letting events run meanwhile; fd < 0 waits for events alone. Waiting
+  // loops call this instead of spinning.
+  virtual void WaitForEvents(int fd) = 0;
+  // Ends the program at once with exit code 0, whatever is on the stack.
+  [[noreturn]] virtual void EndProgram() = 0;
+};
+
+}  // namespace nox
