@@ -10,6 +10,7 @@
 namespace nox {
 
 class TInstallProgress;
+class TBackgroundWin;
 
 // The wizard window: its controls, its pages and navigation, and the
 // operations of later steps that run on it (the installation sequence, the
@@ -24,10 +25,14 @@ class TMainWin {
   Session& session;
   // The progress window that the installation sequence shows.
   TInstallProgress* InstallProgress = nullptr;
+  // The full-screen window behind the wizard: shown by StartSetup, hidden
+  // when the distribution does not fit the running system.
+  TBackgroundWin* BackgroundWin = nullptr;
 
   // Window state.
   std::string Caption;
   bool Visible = false;
+  bool Minimized = false;  // the view sets it when the user minimises the window
   int Left = 0, Top = 0, Width = 560, Height = 400;
   std::string FocusedControl;  // name of the control with the focus
 
@@ -49,8 +54,16 @@ class TMainWin {
   void FormCreate();
   void ReadSettings();
   void StartSetup();
-  bool FormClose();  // false: the window stays open
+  // The window's close box: false when the user keeps the window open; on
+  // Yes the program ends and the call does not return.
+  bool FormClose();
   void Exit_ButClick();
+  // A minimised wizard is restored and the whole application minimised
+  // instead, so that the background and the wizard go to the taskbar together.
+  void FormResize();
+  void FormDestroy();
+  // Opens the Program Manager conversation; false ends an interactive run.
+  bool OpenConversation();
 
   // Pages and navigation.
   void EnterStep(std::uint8_t step);
@@ -61,11 +74,19 @@ class TMainWin {
   void SingleSecureClick();
   void DoubleSecureClick();
 
+  // The checks made when the directory page and the vaccination file page
+  // are left; each shows its own messages.
+  bool CheckDirectory();
+  bool CheckSecondName();
+
   // The file progress strip.
   void ShowFileProgress();
   void SetFileProgress(int done, int total);
   void HideFileProgress();
 
+  // Puts a text into TXT outside the pages and journals it. Every status,
+  // prompt and final text of the installation goes through here.
+  void SetStatusText(const std::string& text);
   // Shows a status text in TXT and lets pending events run.
   void ShowStatus(const std::string& text);
 
@@ -77,6 +98,15 @@ class TMainWin {
 
   // The restart.
   void Restart_ButClick();
+
+ private:
+  // Shows a message in a plain box with an OK button.
+  void ShowPlainMessage(const std::string& text);
+  // Asks the abort question; true on Yes.
+  bool AskAbort();
+  void AppendPageLine();
+  // Hides the controls that EnterStep showed for a step.
+  void HideStepControls(std::uint8_t step);
 };
 
 }  // namespace nox
