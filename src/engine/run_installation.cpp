@@ -22,7 +22,7 @@ void TMainWin::RunInstallation() {
   Back_But.enabled = false;
   Forward_But.enabled = false;
   Abort_But.enabled = false;
-  SetStatusText(kInstalledText);
+  SetText(kInstalledText);
   Restart_But.visible = true;
   Exit_But.visible = true;
 }

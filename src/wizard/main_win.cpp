@@ -56,13 +56,13 @@ Control* TMainWin::FindControl(std::string_view name) {
   return nullptr;
 }
 
-void TMainWin::SetStatusText(const std::string& text) {
+void TMainWin::SetText(const std::string& text) {
   TXT.text = text;
   session.journal.Event("status", {{"text", text}});
 }
 
 void TMainWin::ShowStatus(const std::string& text) {
-  SetStatusText(text);
+  SetText(text);
   session.ui.ProcessEvents();
 }
 

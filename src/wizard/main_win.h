@@ -86,7 +86,7 @@ class TMainWin {
 
   // Puts a text into TXT outside the pages and journals it. Every status,
   // prompt and final text of the installation goes through here.
-  void SetStatusText(const std::string& text);
+  void SetText(const std::string& text);
   // Shows a status text in TXT and lets pending events run.
   void ShowStatus(const std::string& text);
 

@@ -49,7 +49,7 @@ void TMainWin::ReadSettings() {
   if (!files.DirectoryExists(kProgramFilesDir)) files.MakeDir(kProgramFilesDir);
 
   std::string previous = ReadRegString(session.machine.Reg(), RegRoot::LocalMachine,
-                                       kSettingsKey, kSettingsDirectoryValue);
+                                       kPreviousInstallKey, kSettingsDirectoryValue);
   DirName.text = previous.empty() ? AddPathName(kProgramFilesDir, kDefaultInstallDirName)
                                   : Short(previous);
 

@@ -5,7 +5,7 @@ namespace nox {
 // Fixed places and names the wizard works with.
 inline constexpr const char* kProgramFilesDir = "C:\\Program Files";
 inline constexpr const char* kDefaultInstallDirName = "NOXWL";
-inline constexpr const char* kSettingsKey = "SOFTWARE\\KORVANE\\NOXWALL\\Settings";
+inline constexpr const char* kPreviousInstallKey = "SOFTWARE\\KORVANE\\NOXWALL\\Settings";
 inline constexpr const char* kSettingsDirectoryValue = "Directory";
 inline constexpr const char* kDefaultSecondName = "SECOND.ATV";
 inline constexpr const char* kSecondNameExtension = "ATV";
