@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "config/effective_options.h"
+#include "config/config_loading.h"
 #include "engine/path_routines.h"
 
 namespace nox {
@@ -39,7 +39,7 @@ void StartUp(Session& session, std::string_view programPath,
   DetectOs(session);
   session.SetupDir = SetupDir(programPath);
   session.CommandLine = std::move(parameters);
-  LoadConfigAtStartup(session);
+  LoadStartupConfiguration(session);
   LoadEffectiveOptions(session, false);
 }
 

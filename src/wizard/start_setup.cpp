@@ -1,5 +1,5 @@
 #include "app/background_win.h"
-#include "config/effective_options.h"
+#include "config/config_loading.h"
 #include "wizard/main_win.h"
 #include "wizard/wizard_texts.h"
 
