@@ -105,6 +105,8 @@ class TMainWin {
   // Asks the abort question; true on Yes.
   bool AskAbort();
   void AppendPageLine();
+  // The directory the last directory check made, if it made one.
+  std::string CheckCreatedDir;
   // Hides the controls that EnterStep showed for a step.
   void HideStepControls(std::uint8_t step);
 };

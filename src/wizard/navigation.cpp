@@ -5,6 +5,7 @@ namespace nox {
 namespace {
 
 constexpr std::uint8_t kWelcomeStep = 0;
+constexpr std::uint8_t kDirectoryStep = 1;
 constexpr std::uint8_t kOptionsStep = 4;
 constexpr std::uint8_t kConfirmationStep = 5;
 constexpr int kTypicalInstallation = 0;
@@ -41,8 +42,13 @@ void TMainWin::Back_ButClick() {
 
 void TMainWin::Abort_ButClick() {
   if (!AskAbort()) return;
-  // Leaving the page removes a directory that the directory page made.
+  // Leaving the directory page removes the directory the page made, but its
+  // check makes the chosen one again: an abandoned run leaves neither behind
+  // while it is empty.
   LeaveStep(CurrentStep);
+  if (CurrentStep == kDirectoryStep && !CheckCreatedDir.empty()) {
+    session.machine.Files().RemoveDir(CheckCreatedDir);
+  }
   session.ui.EndProgram();
 }
 

@@ -16,6 +16,7 @@ constexpr std::uint64_t kMinimumFreeBytes = 5'000'000;
 bool TMainWin::CheckDirectory() {
   FileSystem& files = session.machine.Files();
   DirName.visible = false;
+  CheckCreatedDir.clear();
 
   // A directory the page made only for showing is removed again while it
   // is empty; standing in its root lets it go.
@@ -34,7 +35,9 @@ bool TMainWin::CheckDirectory() {
   if (files.ChangeDir(dir) != kErrorSuccess) {
     Win32Error error = files.MakeDir(dir);
     // Access denied is let through: the directory may exist out of reach.
-    if (error != kErrorSuccess && error != kErrorAccessDenied) {
+    if (error == kErrorSuccess) {
+      CheckCreatedDir = dir;
+    } else if (error != kErrorAccessDenied) {
       ShowPlainMessage(kCannotCreateDirMessage);
       ok = false;
     }

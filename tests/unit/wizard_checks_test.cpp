@@ -20,7 +20,7 @@ constexpr const char* kBadName =
     "The file name you indicated cannot be created.\r\nPlease choose another file name.";
 
 class DirectoryCheckTest : public WizardTest {
- protected:
+ public:
   void SetUp() override {
     Create();
     win->InstallType.itemIndex = 1;
@@ -44,26 +44,30 @@ TEST_F(DirectoryCheckTest, ProposedDirectoryIsCreatedAndRemovedWhenAnotherIsChos
   EXPECT_TRUE(ui.shown.empty());
   EXPECT_FALSE(files().DirectoryExists("C:\\Program Files\\NOXWL"));
   EXPECT_TRUE(files().DirectoryExists("C:\\SUITE"));
-  EXPECT_EQ(files().CurrentDir(), "C:\\SUITE");
 
-  // Coming back proposes C:\SUITE again without claiming it: it existed.
+  // Coming back proposes C:\SUITE again without claiming it: it exists, and
+  // leaving with it makes it the current directory.
   win->Back_ButClick();
   EXPECT_EQ(win->PageCreatedDir, "");
   win->Back_ButClick();
   EXPECT_TRUE(files().DirectoryExists("C:\\SUITE"));
+  EXPECT_EQ(files().CurrentDir(), "C:\\SUITE");
 }
 
-TEST_F(DirectoryCheckTest, KeptDirectoryExistsAfterwardsAndAFilledOneIsNotRemoved) {
+TEST_F(DirectoryCheckTest, ChosenDirectoryIsKeptAndAFilledOneIsNotRemoved) {
   win->Forward_ButClick();
   EXPECT_EQ(win->CurrentStep, 2);
   EXPECT_TRUE(files().DirectoryExists("C:\\Program Files\\NOXWL"));
 
+  win->DirName.text = "C:\\FRESH";
   win->Back_ButClick();
-  WriteDosFile("C:\\Program Files\\NOXWL\\README.TXT", "mine");
+  ASSERT_EQ(win->PageCreatedDir, "C:\\FRESH");
+  WriteDosFile("C:\\FRESH\\README.TXT", "mine");
   win->DirName.text = "C:\\ELSEWHERE";
   win->Back_ButClick();
   EXPECT_EQ(win->CurrentStep, 0);
-  EXPECT_TRUE(files().FileExists("C:\\Program Files\\NOXWL\\README.TXT"));
+  EXPECT_TRUE(ui.shown.empty());
+  EXPECT_EQ(ReadDosFile("C:\\FRESH\\README.TXT"), "mine");
 }
 
 TEST_F(DirectoryCheckTest, RefusedDirectoriesKeepThePage) {
@@ -84,6 +88,12 @@ TEST_F(DirectoryCheckTest, RefusedDirectoriesKeepThePage) {
       {"both messages in a row", [](auto& t) { t.LeaveFreeOnC(1'000); }, "C:\\MISSING\\SUB",
        {kImpossible, kNoSpace}, 1},
       {"drive that does not exist", {}, "Q:\\SUITE", {kImpossible, kNoSpace}, 1},
+      {"write-protected drive",
+       [](auto& t) { t.built.machine.Settings().Set("Drive C:", "WriteProtected", "1"); },
+       "C:\\LOCKED", {kImpossible}, 1},
+      {"a file of that name", [](auto& t) { t.WriteDosFile("C:\\TAKEN", "x"); }, "C:\\TAKEN",
+       {kImpossible}, 1},
+      {"blank diskette", {}, "a:\\SUITE", {kNoSpace}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,17 +115,8 @@ TEST_F(DirectoryCheckTest, RefusedDirectoriesKeepThePage) {
       win->Back_ButClick();
     }
     SetCapacity('C', 1'000'000'000'000);
+    built.machine.Settings().Set("Drive C:", "WriteProtected", "0");
   }
-}
-
-TEST_F(DirectoryCheckTest, AccessDeniedIsLetThrough) {
-  WriteDosFile("C:\\LOCKED\\X", "");
-  ASSERT_EQ(files().SetAttributes("C:\\LOCKED", kAttrDirectory | kAttrReadOnly), kErrorSuccess);
-  ASSERT_EQ(files().MakeDir("C:\\LOCKED\\SUITE"), kErrorAccessDenied);
-  win->DirName.text = "C:\\LOCKED\\SUITE";
-  win->Forward_ButClick();
-  EXPECT_TRUE(ui.shown.empty());
-  EXPECT_EQ(win->CurrentStep, 2);
 }
 
 TEST_F(DirectoryCheckTest, BackShowsTheMessagesButMovesBack) {
@@ -128,7 +129,7 @@ TEST_F(DirectoryCheckTest, BackShowsTheMessagesButMovesBack) {
 }
 
 class SecondNameCheckTest : public WizardTest {
- protected:
+ public:
   void SetUp() override {
     Create();
     win->InstallType.itemIndex = 1;

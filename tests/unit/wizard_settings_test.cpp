@@ -15,6 +15,9 @@ using test::ProgramEnded;
 using test::WizardTest;
 
 TEST_F(WizardTest, DirectoryDefaultsToThePreviousInstallation) {
+  if (files().DirectoryExists("C:\\Program Files")) {
+    ASSERT_EQ(files().Rename("C:\\Program Files", "C:\\PROGRAMS.OLD"), kErrorSuccess);
+  }
   Build();
   win->ReadSettings();
   EXPECT_EQ(win->DirName.text, "C:\\Program Files\\NOXWL");
@@ -117,7 +120,10 @@ TEST_F(WizardTest, WrongSystemEndsTheProgramWithItsName) {
     SCOPED_TRACE(testing::Message() << int(c.osKind) << " " << c.flags);
     EXPECT_EQ(DistributionFitsSystem(c.osKind, c.flags), c.fits);
     ui.shown.clear();
-    Build({.osKind = c.osKind, .flags = c.flags});
+    test::WizardOptions options;
+    options.osKind = c.osKind;
+    options.flags = c.flags;
+    Build(options);
     background.Visible = true;
     if (c.fits) {
       win->FormCreate();
