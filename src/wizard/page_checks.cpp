@@ -34,10 +34,10 @@ bool TMainWin::CheckDirectory() {
   bool ok = true;
   if (files.ChangeDir(dir) != kErrorSuccess) {
     Win32Error error = files.MakeDir(dir);
-    // Access denied is let through: the directory may exist out of reach.
     if (error == kErrorSuccess) {
       CheckCreatedDir = dir;
     } else if (error != kErrorAccessDenied) {
+      // Access denied is let through: the directory may exist out of reach.
       ShowPlainMessage(kCannotCreateDirMessage);
       ok = false;
     }

@@ -201,9 +201,12 @@ TEST_F(WizardTest, AbortEndsOnlyOnYesAndRemovesTheProposedDirectory) {
   EXPECT_EQ(ui.shown[0].text, "Do you want to abort installation?");
   EXPECT_EQ(ui.shown[0].buttons, (std::vector<Button>{Button::Yes, Button::No, Button::Cancel}));
 
+  // Neither the proposed directory nor the one typed instead stays.
+  win->DirName.text = "C:\\TYPED";
   ui.Answer({Button::Yes});
   EXPECT_THROW(win->FormClose(), ProgramEnded);
   EXPECT_FALSE(files().DirectoryExists("C:\\Program Files\\NOXWL"));
+  EXPECT_FALSE(files().DirectoryExists("C:\\TYPED"));
 }
 
 TEST_F(WizardTest, AbortOnTheSummaryEndsWithoutInstalling) {
