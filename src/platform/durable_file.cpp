@@ -1,0 +1,120 @@
+#include "platform/durable_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nox {
+namespace {
+
+FileStamp StampFromStat(const struct stat& st) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.mtimeSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  stamp.mtimeNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+  stamp.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  return stamp;
+}
+
+Win32Error ErrorFromErrno(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return kErrorDiskFull;
+    case ENOENT:
+    case ENOTDIR:
+      return kErrorPathNotFound;
+    default:
+      return kErrorAccessDenied;
+  }
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+FileStamp StampOf(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return FileStamp{};
+  return StampFromStat(st);
+}
+
+std::optional<FileContents> ReadWholeFile(const std::filesystem::path& file, std::string& error) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) error = std::strerror(errno);
+    return std::nullopt;
+  }
+  FileContents contents;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISREG(st.st_mode) ? std::strerror(errno) : "not a regular file";
+    ::close(fd);
+    return std::nullopt;
+  }
+  contents.stamp = StampFromStat(st);
+  contents.text.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  for (;;) {
+    if (done == contents.text.size()) contents.text.resize(done + 4096);  // it grew meanwhile
+    ssize_t n = ::read(fd, contents.text.data() + done, contents.text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  contents.text.resize(done);
+  ::close(fd);
+  return contents;
+}
+
+std::filesystem::path TemporaryFileFor(const std::filesystem::path& file) {
+  std::filesystem::path temp = file;
+  temp += ".tmp-" + std::to_string(::getpid());
+  return temp;
+}
+
+Win32Error WriteFileDurably(const std::filesystem::path& file, std::string_view text, FileStamp& written) {
+  FileStamp old = StampOf(file);
+  std::filesystem::path temp = TemporaryFileFor(file);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, old.exists ? old.mode : 0644);
+  if (fd < 0) return ErrorFromErrno(errno);
+  struct stat st {};
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+  int error = errno;
+  ::close(fd);
+  if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
+    if (ok) error = errno;
+    ::unlink(temp.c_str());
+    return ErrorFromErrno(error);
+  }
+  written = StampFromStat(st);
+  std::filesystem::path dir = file.parent_path().empty() ? "." : file.parent_path();
+  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return kErrorSuccess;
+}
+
+}  // namespace nox
