@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +53,16 @@ FileStamp StampOf(const std::filesystem::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return FileStamp{};
   return StampFromStat(st);
+}
+
+bool StampMayHideChanges(const FileStamp& stamp) {
+  constexpr std::int64_t kWindowNanoseconds = 2'000'000'000;
+  if (!stamp.exists) return false;
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::int64_t age = (static_cast<std::int64_t>(now.tv_sec) - stamp.mtimeSeconds) * 1'000'000'000 +
+                     (static_cast<std::int64_t>(now.tv_nsec) - stamp.mtimeNanoseconds);
+  return age < kWindowNanoseconds;
 }
 
 std::optional<FileContents> ReadWholeFile(const std::filesystem::path& file, std::string& error) {

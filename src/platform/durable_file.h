@@ -27,6 +27,11 @@ struct FileStamp {
 
 FileStamp StampOf(const std::filesystem::path& file);
 
+// File times are coarse: a file changed in place again within moments of
+// its last change, at the same size, may keep its stamp. Such a recently
+// changed file has to be compared by its contents.
+bool StampMayHideChanges(const FileStamp& stamp);
+
 struct FileContents {
   std::string text;
   FileStamp stamp;  // of the very file the text was read from

@@ -47,7 +47,17 @@ struct HiveFile {
   std::string_view rootName;  // as [Faults] entries name the root
   FileStamp stamp;
   bool stale = true;
+  // While the stamp may hide a change, the contents decide.
+  bool compareContents = false;
+  std::size_t contentHash = 0;
   Hive hive{""};
+
+  void Remember(const FileStamp& now, std::string_view text) {
+    stamp = now;
+    compareContents = StampMayHideChanges(now);
+    contentHash = compareContents ? std::hash<std::string_view>{}(text) : 0;
+    stale = false;
+  }
 };
 
 }  // namespace
@@ -74,31 +84,41 @@ struct Registry::Impl {
   }
 
   static void Refresh(HiveFile& file) {
-    if (!file.stale && StampOf(file.path) == file.stamp) return;
-    file.stale = true;
+    bool sameStamp = !file.stale && StampOf(file.path) == file.stamp;
+    if (sameStamp && !file.compareContents) return;
     std::string error;
     std::optional<FileContents> contents = ReadWholeFile(file.path, error);
-    if (!error.empty()) throw HiveError(file.path.string() + ": cannot be read: " + error);
+    if (!error.empty()) {
+      file.stale = true;
+      throw HiveError(file.path.string() + ": cannot be read: " + error);
+    }
+    if (sameStamp && contents && contents->stamp == file.stamp &&
+        std::hash<std::string_view>{}(contents->text) == file.contentHash) {
+      file.Remember(contents->stamp, contents->text);
+      return;
+    }
     if (contents) {
+      file.Remember(contents->stamp, contents->text);
+      file.stale = true;  // until it parses
       file.hive = Hive::Parse(std::move(contents->text), file.path.string());
-      file.stamp = contents->stamp;
+      file.stale = false;
     } else {
       file.hive = Hive(std::string(file.header));
-      file.stamp = FileStamp{};
+      file.Remember(FileStamp{}, {});
     }
-    file.stale = false;
   }
 
   // Puts the changed hive on disk. When that fails the change is dropped:
   // the next call reads the file as it still is.
   static Win32Error Commit(HiveFile& file) {
     FileStamp written;
-    Win32Error error = WriteFileDurably(file.path, file.hive.Text(), written);
+    std::string text = file.hive.Text();
+    Win32Error error = WriteFileDurably(file.path, text, written);
     if (error != kErrorSuccess) {
       file.stale = true;
       return error;
     }
-    file.stamp = written;
+    file.Remember(written, text);
     return kErrorSuccess;
   }
 
