@@ -1,10 +1,13 @@
 #include "platform/durable_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace nox {
@@ -35,14 +38,27 @@ Win32Error ErrorFromErrno(int error) {
   }
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
+bool WriteAll(int fd, const std::vector<std::string_view>& pieces) {
+  std::vector<iovec> pending;
+  pending.reserve(pieces.size());
+  for (std::string_view piece : pieces) {
+    if (!piece.empty()) pending.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
+  }
+  std::size_t next = 0;
+  while (next < pending.size()) {
+    int count = static_cast<int>(std::min<std::size_t>(pending.size() - next, IOV_MAX));
+    ssize_t n = ::writev(fd, &pending[next], count);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    text.remove_prefix(static_cast<std::size_t>(n));
+    // Skip what went out; a piece written in part goes on from where it stopped.
+    auto done = static_cast<std::size_t>(n);
+    while (next < pending.size() && done >= pending[next].iov_len) done -= pending[next++].iov_len;
+    if (done > 0) {
+      pending[next].iov_base = static_cast<char*>(pending[next].iov_base) + done;
+      pending[next].iov_len -= done;
+    }
   }
   return true;
 }
@@ -56,13 +72,16 @@ FileStamp StampOf(const std::filesystem::path& file) {
 }
 
 bool StampMayHideChanges(const FileStamp& stamp) {
-  constexpr std::int64_t kWindowNanoseconds = 2'000'000'000;
   if (!stamp.exists) return false;
+  // File times come from the kernel's coarse clock. Once that clock has
+  // passed a file's time, any later change gets a later time, except on file
+  // systems that keep whole seconds only (their times end in zero
+  // nanoseconds), where it takes a few seconds.
   timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  std::int64_t age = (static_cast<std::int64_t>(now.tv_sec) - stamp.mtimeSeconds) * 1'000'000'000 +
-                     (static_cast<std::int64_t>(now.tv_nsec) - stamp.mtimeNanoseconds);
-  return age < kWindowNanoseconds;
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  if (stamp.mtimeNanoseconds == 0) return now.tv_sec - stamp.mtimeSeconds < 3;
+  return now.tv_sec < stamp.mtimeSeconds ||
+         (now.tv_sec == stamp.mtimeSeconds && now.tv_nsec <= stamp.mtimeNanoseconds);
 }
 
 std::optional<FileContents> ReadWholeFile(const std::filesystem::path& file, std::string& error) {
@@ -104,13 +123,14 @@ std::filesystem::path TemporaryFileFor(const std::filesystem::path& file) {
   return temp;
 }
 
-Win32Error WriteFileDurably(const std::filesystem::path& file, std::string_view text, FileStamp& written) {
+Win32Error WriteFileDurably(const std::filesystem::path& file, const std::vector<std::string_view>& pieces,
+                            FileStamp& written) {
   FileStamp old = StampOf(file);
   std::filesystem::path temp = TemporaryFileFor(file);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, old.exists ? old.mode : 0644);
   if (fd < 0) return ErrorFromErrno(errno);
   struct stat st {};
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+  bool ok = WriteAll(fd, pieces) && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
   int error = errno;
   ::close(fd);
   if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {

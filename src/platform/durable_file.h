@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32_error.h"
 
@@ -27,9 +28,9 @@ struct FileStamp {
 
 FileStamp StampOf(const std::filesystem::path& file);
 
-// File times are coarse: a file changed in place again within moments of
-// its last change, at the same size, may keep its stamp. Such a recently
-// changed file has to be compared by its contents.
+// File times are coarse: a file changed in place again within the same
+// clock tick as its last change, at the same size, keeps its stamp. While
+// that can happen the file has to be compared by its contents.
 bool StampMayHideChanges(const FileStamp& stamp);
 
 struct FileContents {
@@ -41,11 +42,12 @@ struct FileContents {
 std::optional<FileContents> ReadWholeFile(const std::filesystem::path& file, std::string& error);
 
 // Replaces the file so that a crash at any moment leaves either the old or
-// the new contents: the text goes to "<name>.tmp-<pid>" beside it, is
+// the new contents: the text (the pieces one after the other) goes to "<name>.tmp-<pid>" beside it, is
 // flushed to the disk, renamed over the file, and the directory is
 // flushed. On failure the old file is untouched. `written` gets the stamp
 // of the new file.
-Win32Error WriteFileDurably(const std::filesystem::path& file, std::string_view text, FileStamp& written);
+Win32Error WriteFileDurably(const std::filesystem::path& file, const std::vector<std::string_view>& pieces,
+                            FileStamp& written);
 
 // The temporary file that WriteFileDurably uses for `file` in this process.
 std::filesystem::path TemporaryFileFor(const std::filesystem::path& file);

@@ -47,18 +47,23 @@ struct HiveFile {
   std::string_view rootName;  // as [Faults] entries name the root
   FileStamp stamp;
   bool stale = true;
-  // While the stamp may hide a change, the contents decide.
-  bool compareContents = false;
-  std::size_t contentHash = 0;
+  bool compareContents = false;  // the stamp may hide a change: compare the text
   Hive hive{""};
 
-  void Remember(const FileStamp& now, std::string_view text) {
+  void Remember(const FileStamp& now) {
     stamp = now;
     compareContents = StampMayHideChanges(now);
-    contentHash = compareContents ? std::hash<std::string_view>{}(text) : 0;
     stale = false;
   }
 };
+
+bool HasText(const Hive& hive, std::string_view text) {
+  for (std::string_view piece : hive.Pieces()) {
+    if (text.substr(0, piece.size()) != piece) return false;
+    text.remove_prefix(piece.size());
+  }
+  return text.empty();
+}
 
 }  // namespace
 
@@ -92,19 +97,17 @@ struct Registry::Impl {
       file.stale = true;
       throw HiveError(file.path.string() + ": cannot be read: " + error);
     }
-    if (sameStamp && contents && contents->stamp == file.stamp &&
-        std::hash<std::string_view>{}(contents->text) == file.contentHash) {
-      file.Remember(contents->stamp, contents->text);
+    if (sameStamp && contents && contents->stamp == file.stamp && HasText(file.hive, contents->text)) {
+      file.Remember(contents->stamp);
       return;
     }
+    file.stale = true;
     if (contents) {
-      file.Remember(contents->stamp, contents->text);
-      file.stale = true;  // until it parses
       file.hive = Hive::Parse(std::move(contents->text), file.path.string());
-      file.stale = false;
+      file.Remember(contents->stamp);
     } else {
       file.hive = Hive(std::string(file.header));
-      file.Remember(FileStamp{}, {});
+      file.Remember(FileStamp{});
     }
   }
 
@@ -112,13 +115,12 @@ struct Registry::Impl {
   // the next call reads the file as it still is.
   static Win32Error Commit(HiveFile& file) {
     FileStamp written;
-    std::string text = file.hive.Text();
-    Win32Error error = WriteFileDurably(file.path, text, written);
+    Win32Error error = WriteFileDurably(file.path, file.hive.Pieces(), written);
     if (error != kErrorSuccess) {
       file.stale = true;
       return error;
     }
-    file.Remember(written, text);
+    file.Remember(written);
     return kErrorSuccess;
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/registry_escape.h"
 #include "platform/registry_value_text.h"
@@ -28,18 +29,22 @@ bool IsBlankLine(std::string_view line) {
 // sibling, the order in which the hive writer lists keys.
 bool PathLess(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] == b[i]) continue;
-    if (a[i] == '\\') return true;
-    if (b[i] == '\\') return false;
-    return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  std::size_t i = 0;
+  for (std::uint64_t x = 0, y = 0; i + 8 <= n; i += 8) {  // keys share long beginnings
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
   }
-  return a.size() < b.size();
+  while (i < n && a[i] == b[i]) ++i;
+  if (i == n) return a.size() < b.size();
+  if (a[i] == '\\') return true;
+  if (b[i] == '\\') return false;
+  return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
 }
 
-std::string_view LastComponent(std::string_view fold) {
-  std::size_t slash = fold.rfind('\\');
-  return slash == npos ? fold : fold.substr(slash + 1);
+bool IsAncestorPath(std::string_view ancestor, std::string_view path) {
+  if (ancestor.empty()) return true;
+  return path.size() > ancestor.size() && path.starts_with(ancestor) && path[ancestor.size()] == '\\';
 }
 
 // The time of a change: seconds since 1970 for the key line, and the same
@@ -61,24 +66,41 @@ ChangeTime Now() {
   return time;
 }
 
-std::u16string WithoutEmptyComponents(std::u16string_view path) {
-  std::u16string out;
+// Splits the key path of the key line whose '[' is at t[open - 1], when it
+// is the plain kind that nearly every key is: ASCII, no escape but the
+// doubled separator, no empty component. Returns the position of the
+// closing ']', or npos for any other path, which takes the slow road.
+std::size_t SplitPlainPath(std::string_view t, std::size_t open, std::size_t lineEnd, std::string& fold,
+                           std::vector<std::size_t>& foldEnds, std::vector<std::string_view>& rawNames) {
+  const void* found = std::memchr(t.data() + open, ']', lineEnd - open);
+  if (found == nullptr) return npos;
+  std::size_t close = static_cast<std::size_t>(static_cast<const char*>(found) - t.data());
+  std::string_view raw = t.substr(open, close - open);
+  fold.resize(raw.size());
+  char* out = fold.data();
+  std::size_t n = 0;
   std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t slash = path.find(u'\\', start);
-    if (slash == npos) slash = path.size();
-    if (slash > start) {
-      if (!out.empty()) out += u'\\';
-      out += path.substr(start, slash - start);
+  for (std::size_t k = 0; k < raw.size(); ++k) {
+    char c = raw[k];
+    if (c == '\\') {
+      if (k + 1 >= raw.size() || raw[k + 1] != '\\' || k == start) return npos;
+      rawNames.push_back(raw.substr(start, k - start));
+      foldEnds.push_back(n);
+      out[n++] = '\\';
+      start = ++k + 1;
+    } else if (c == 0 || static_cast<unsigned char>(c) >= 0x80) {
+      return npos;
+    } else {
+      out[n++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     }
-    start = slash + 1;
   }
-  return out;
-}
-
-bool HasEmptyComponent(std::u16string_view path) {
-  return !path.empty() && (path.front() == u'\\' || path.back() == u'\\' ||
-                           path.find(u"\\\\") != std::u16string_view::npos);
+  fold.resize(n);
+  if (!raw.empty()) {
+    if (start == raw.size()) return npos;
+    rawNames.push_back(raw.substr(start));
+    foldEnds.push_back(n);
+  }
+  return close;
 }
 
 [[noreturn]] void Refuse(std::string_view fileName, std::size_t line, std::string_view what) {
@@ -87,9 +109,12 @@ bool HasEmptyComponent(std::u16string_view path) {
 
 }  // namespace
 
-Hive::Hive(std::string header) : text_(std::move(header)), headerLength_(text_.size()) {
-  nodes_.push_back(Node{});
-  index_.emplace(nodes_[0].fold, 0);
+Hive::Hive(std::string header)
+    : text_(std::make_unique<const std::string>(std::move(header))),
+      headerLength_(text_->size()),
+      names_(std::make_unique<TextArena>()) {
+  nodes_.emplace_back();
+  index_.Add("");
 }
 
 Hive Hive::Parse(std::string text, std::string_view fileName) {
@@ -99,18 +124,24 @@ Hive Hive::Parse(std::string text, std::string_view fileName) {
 }
 
 void Hive::ParseBlocks(std::string_view fileName) {
-  std::string_view t = text_;
+  std::string_view t = *text_;
   std::size_t firstEnd = t.find('\n');
   std::string_view first = t.substr(0, firstEnd);
   if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
   if (firstEnd == npos || first != kSignature) {
     Refuse(fileName, 1, "not a registry file (\"" + std::string(kSignature) + "\" expected)");
   }
+  std::size_t keys = t.size() / 80 + 1;  // what Wine's hives hold per key, about
+  blocks_.reserve(keys);
+  order_.reserve(keys);
+  index_.Reserve(keys + keys / 4);
+
   headerLength_ = t.size();
   std::size_t pos = firstEnd + 1;
   std::size_t lineNo = 2;
   std::size_t blankStart = npos;  // blank lines before a key line belong to its block
-  std::int64_t current = -1;
+  std::uint32_t last = 0;         // the key that sorts last so far
+  PathParts parts;
   while (pos < t.size()) {
     std::size_t lineStart = pos;
     std::size_t nl = t.find('\n', pos);
@@ -121,30 +152,41 @@ void Hive::ParseBlocks(std::string_view fileName) {
       if (blankStart == npos) blankStart = lineStart;
     } else if (c == '[') {
       std::size_t start = blankStart != npos ? blankStart : lineStart;
-      if (current >= 0) {
-        blocks_[static_cast<std::size_t>(current)].end = start;
-      } else {
+      if (blocks_.empty()) {
         headerLength_ = start;
+      } else {
+        blocks_.back().end = start;
       }
-      std::size_t close = FindClosing(t, i + 1, ']');
-      if (close == npos) Refuse(fileName, lineNo, "the key name is not closed");
+      parts.fold.clear();
+      parts.foldEnds.clear();
+      parts.rawNames.clear();
+      std::size_t close = SplitPlainPath(t, i + 1, nl, parts.fold, parts.foldEnds, parts.rawNames);
+      if (close == npos) {
+        close = FindClosing(t, i + 1, ']');
+        if (close == npos) Refuse(fileName, lineNo, "the key name is not closed");
+        SplitPath(DecodeEscaped(t.substr(i + 1, close - i - 1)), parts);
+      }
       std::size_t j = SkipBlanks(t, close + 1);
       while (j < nl && t[j] >= '0' && t[j] <= '9') ++j;
       j = SkipBlanks(t, j);
       if (j < nl && t[j] == '\r') ++j;
       if (j != nl) Refuse(fileName, lineNo, "unexpected text after the key name");
+
+      std::uint32_t node = NextNodeInOrder(parts, last);
+      if (PathLess(Fold(last), Fold(node))) last = node;
+
       Block block;
-      block.node = NodeFor(DecodeEscaped(t.substr(i + 1, close - i - 1)));
+      block.node = node;
       block.begin = start;
-      block.pathEnd = close - start;
-      block.body = nl + 1 - start;
-      current = static_cast<std::int64_t>(blocks_.size());
-      nodes_[block.node].blocks.push_back(static_cast<std::uint32_t>(current));
-      order_.push_back(static_cast<std::uint32_t>(current));
-      blocks_.push_back(std::move(block));
+      block.pathEnd = static_cast<std::uint32_t>(close - start);
+      block.body = static_cast<std::uint32_t>(nl + 1 - start);
+      auto id = static_cast<std::uint32_t>(blocks_.size());
+      blocks_.push_back(block);
+      order_.push_back(id);
+      LinkBlock(node, id);
       blankStart = npos;
     } else if (c == '@' || c == '"') {
-      if (current < 0) Refuse(fileName, lineNo, "a value before the first key");
+      if (blocks_.empty()) Refuse(fileName, lineNo, "a value before the first key");
       ValueLine value;
       if (const char* error = ScanValueLine(t, lineStart, value)) {
         Refuse(fileName, lineNo + static_cast<std::size_t>(value.lines) - 1, error);
@@ -161,120 +203,177 @@ void Hive::ParseBlocks(std::string_view fileName) {
     pos = nl + 1;
     ++lineNo;
   }
-  if (current >= 0) blocks_[static_cast<std::size_t>(current)].end = t.size();
+  if (!blocks_.empty()) blocks_.back().end = t.size();
+}
+
+std::vector<std::string_view> Hive::Pieces() const {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(order_.size() + 1);
+  pieces.push_back(std::string_view(*text_).substr(0, headerLength_));
+  bool lastFromFile = true;
+  for (std::uint32_t b : order_) {
+    std::string_view block = BlockText(b);
+    bool fromFile = !blocks_[b].rewritten;
+    // Blocks that follow each other in the file go out as one piece.
+    if (fromFile && lastFromFile && pieces.back().data() + pieces.back().size() == block.data()) {
+      pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + block.size());
+    } else {
+      pieces.push_back(block);
+    }
+    lastFromFile = fromFile;
+  }
+  return pieces;
 }
 
 std::string Hive::Text() const {
-  std::size_t size = headerLength_;
-  for (std::uint32_t b : order_) size += BlockText(blocks_[b]).size();
   std::string out;
-  out.reserve(size);
-  out.append(text_, 0, headerLength_);
-  for (std::uint32_t b : order_) out += BlockText(blocks_[b]);
+  for (std::string_view piece : Pieces()) out += piece;
   return out;
 }
 
-std::string_view Hive::BlockText(const Block& block) const {
-  if (block.owned) return block.own;
-  return std::string_view(text_).substr(block.begin, block.end - block.begin);
+std::string_view Hive::BlockText(std::uint32_t id) const {
+  const Block& block = blocks_[id];
+  if (block.rewritten) return rewritten_.at(id);
+  return std::string_view(*text_).substr(block.begin, block.end - block.begin);
 }
 
-std::optional<std::uint32_t> Hive::Find(std::string_view key) const {
-  auto it = index_.find(FoldedAnsiName(key));
-  if (it == index_.end()) return std::nullopt;
-  return it->second;
-}
+std::uint32_t Hive::Find(std::string_view key) const { return index_.Find(FoldedAnsiName(key)); }
 
-std::uint32_t Hive::NodeFor(std::u16string_view rawPath) {
-  std::u16string normalised;
-  if (HasEmptyComponent(rawPath)) {
-    normalised = WithoutEmptyComponents(rawPath);
-    rawPath = normalised;
-  }
-  std::string fold = FoldedName(rawPath);
-  if (auto it = index_.find(fold); it != index_.end()) return it->second;
-
-  // The components end at the separators, found alike in both spellings.
-  std::vector<std::size_t> foldEnds, nameEnds;
-  for (std::size_t i = 0; i < fold.size(); ++i) {
-    if (fold[i] == '\\') foldEnds.push_back(i);
-  }
-  for (std::size_t i = 0; i < rawPath.size(); ++i) {
-    if (rawPath[i] == u'\\') nameEnds.push_back(i);
-  }
-  foldEnds.push_back(fold.size());
-  nameEnds.push_back(rawPath.size());
-
-  std::uint32_t parent = 0;
-  std::size_t next = 0;
-  for (std::size_t k = foldEnds.size() - 1; k > 0; --k) {
-    auto it = index_.find(std::string_view(fold).substr(0, foldEnds[k - 1]));
-    if (it != index_.end()) {
-      parent = it->second;
-      next = k;
-      break;
+void Hive::SplitPath(std::u16string_view path, PathParts& parts) {
+  parts.fold.clear();
+  parts.foldEnds.clear();
+  parts.rawNames.clear();
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find(u'\\', start);
+    if (slash == npos) slash = path.size();
+    if (slash > start) {
+      std::u16string_view name = path.substr(start, slash - start);
+      if (!parts.foldEnds.empty()) parts.fold += '\\';
+      parts.fold += FoldedName(name);
+      parts.foldEnds.push_back(parts.fold.size());
+      std::string raw;
+      AppendEscaped(raw, name, '[', ']');
+      parts.rawNames.push_back(names_->Store(raw));
     }
+    start = slash + 1;
   }
-  for (std::size_t k = next; k < foldEnds.size(); ++k) {
-    std::size_t nameStart = k == 0 ? 0 : nameEnds[k - 1] + 1;
-    parent = AddChild(parent, fold.substr(0, foldEnds[k]),
-                      std::u16string(rawPath.substr(nameStart, nameEnds[k] - nameStart)));
+}
+
+std::uint32_t Hive::NodeFor(const PathParts& parts) {
+  if (std::uint32_t found = index_.Find(parts.fold); found != kNone) return found;
+  std::string_view fold = parts.fold;
+  for (std::size_t k = parts.foldEnds.size() - 1; k > 0; --k) {
+    std::uint32_t parent = index_.Find(fold.substr(0, parts.foldEnds[k - 1]));
+    if (parent != kNone) return AddChildren(parent, parts, k);
+  }
+  return AddChildren(0, parts, 0);
+}
+
+// In a file whose keys come in order (as the hive writer lists them) a key
+// that sorts after every key so far is new, and so are its parents below the
+// nearest one they share with the last key: no lookup is needed.
+std::uint32_t Hive::NextNodeInOrder(const PathParts& parts, std::uint32_t last) {
+  if (!PathLess(Fold(last), parts.fold)) return NodeFor(parts);
+  std::uint32_t shared = last;
+  while (shared != 0 && !IsAncestorPath(Fold(shared), parts.fold)) shared = nodes_[shared].parent;
+  std::size_t first = 0;
+  if (shared != 0) {
+    while (parts.foldEnds[first] != Fold(shared).size()) ++first;
+    ++first;
+  }
+  return AddChildren(shared, parts, first);
+}
+
+std::uint32_t Hive::AddChildren(std::uint32_t parent, const PathParts& parts, std::size_t first) {
+  for (std::size_t k = first; k < parts.foldEnds.size(); ++k) {
+    std::uint32_t id = index_.Add(names_->Store(std::string_view(parts.fold).substr(0, parts.foldEnds[k])));
+    Node& node = nodes_.emplace_back();
+    node.rawName = parts.rawNames[k];
+    node.nameAt = k == 0 ? 0 : static_cast<std::uint32_t>(parts.foldEnds[k - 1] + 1);
+    node.parent = parent;
+    LinkChild(parent, id);
+    parent = id;
   }
   return parent;
 }
 
-std::uint32_t Hive::AddChild(std::uint32_t parent, std::string fold, std::u16string name) {
-  auto id = static_cast<std::uint32_t>(nodes_.size());
-  Node& node = nodes_.emplace_back();
-  node.fold = std::move(fold);
-  node.name = std::move(name);
-  node.parent = parent;
-  index_.emplace(node.fold, id);
-  std::vector<std::uint32_t>& siblings = nodes_[parent].children;
-  std::string_view component = LastComponent(node.fold);
-  auto after = [&](std::uint32_t sibling) { return component < LastComponent(nodes_[sibling].fold); };
-  if (siblings.empty() || !after(siblings.back())) {
-    siblings.push_back(id);
-  } else {
-    siblings.insert(std::find_if(siblings.begin(), siblings.end(), after), id);
+void Hive::LinkChild(std::uint32_t parent, std::uint32_t child) {
+  Node& owner = nodes_[parent];
+  std::string_view name = NameFold(child);
+  if (owner.lastChild == kNone || NameFold(owner.lastChild) < name) {
+    // The usual case: keys come in the order the hive writer sorted them.
+    if (owner.lastChild == kNone) {
+      owner.firstChild = child;
+    } else {
+      nodes_[owner.lastChild].nextSibling = child;
+    }
+    owner.lastChild = child;
+    return;
   }
-  return id;
+  std::uint32_t* link = &owner.firstChild;
+  while (!(name < NameFold(*link))) link = &nodes_[*link].nextSibling;  // stops at the last one at most
+  nodes_[child].nextSibling = *link;
+  *link = child;
+}
+
+void Hive::UnlinkChild(std::uint32_t parent, std::uint32_t child) {
+  Node& owner = nodes_[parent];
+  std::uint32_t previous = kNone;
+  for (std::uint32_t* link = &owner.firstChild; *link != kNone; link = &nodes_[*link].nextSibling) {
+    if (*link == child) {
+      *link = nodes_[child].nextSibling;
+      if (owner.lastChild == child) owner.lastChild = previous;
+      return;
+    }
+    previous = *link;
+  }
+}
+
+void Hive::LinkBlock(std::uint32_t node, std::uint32_t block) {
+  Node& owner = nodes_[node];
+  if (owner.lastBlock == kNone) {
+    owner.firstBlock = block;
+  } else {
+    blocks_[owner.lastBlock].nextOfNode = block;
+  }
+  owner.lastBlock = block;
 }
 
 std::uint32_t Hive::NewBlock(std::uint32_t node) {
-  std::vector<std::u16string_view> names;
-  for (std::uint32_t n = node; n != 0; n = nodes_[n].parent) names.push_back(nodes_[n].name);
-  std::u16string path;
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    if (!path.empty()) path += u'\\';
-    path += *it;
-  }
+  std::vector<std::string_view> names;
+  for (std::uint32_t n = node; n != 0; n = nodes_[n].parent) names.push_back(nodes_[n].rawName);
   ChangeTime now = Now();
+  std::string text = "\n[";
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (it != names.rbegin()) text += "\\\\";
+    text += *it;
+  }
   Block block;
   block.node = node;
-  block.owned = true;
-  block.own = "\n[";
-  AppendEscaped(block.own, path, '[', ']');
-  block.pathEnd = block.own.size();
-  block.own += "] " + now.seconds + "\n";
-  block.body = block.own.size();
-  block.own += "#time=" + now.filetime + "\n";
+  block.rewritten = true;
+  block.pathEnd = static_cast<std::uint32_t>(text.size());
+  text += "] " + now.seconds + "\n";
+  block.body = static_cast<std::uint32_t>(text.size());
+  text += "#time=" + now.filetime + "\n";
 
   auto id = static_cast<std::uint32_t>(blocks_.size());
-  blocks_.push_back(std::move(block));
-  nodes_[node].blocks.push_back(id);
-  std::string_view fold = nodes_[node].fold;
+  blocks_.push_back(block);
+  rewritten_[id] = std::move(text);
+  LinkBlock(node, id);
+  std::string_view fold = Fold(node);
   auto later = std::find_if(order_.begin(), order_.end(),
-                            [&](std::uint32_t b) { return PathLess(fold, nodes_[blocks_[b].node].fold); });
+                            [&](std::uint32_t b) { return PathLess(fold, Fold(blocks_[b].node)); });
   order_.insert(later, id);
   return id;
 }
 
-std::vector<Hive::Item>& Hive::Items(std::uint32_t id) {
-  Block& block = blocks_[id];
-  if (block.parsed) return block.items;
-  std::string_view t = BlockText(block);
-  std::size_t pos = block.body;
+const std::vector<Hive::Item>& Hive::Items(std::uint32_t id) {
+  auto [entry, added] = items_.try_emplace(id);
+  std::vector<Item>& items = entry->second;
+  if (!added) return items;
+  std::string_view t = BlockText(id);
+  std::size_t pos = blocks_[id].body;
   while (pos < t.size()) {
     Item item;
     item.begin = pos;
@@ -290,28 +389,27 @@ std::vector<Hive::Item>& Hive::Items(std::uint32_t id) {
       item.kind = Item::Kind::Time;
     }
     pos = item.end;
-    block.items.push_back(std::move(item));
+    items.push_back(std::move(item));
   }
-  block.parsed = true;
-  return block.items;
+  return items;
 }
 
 std::optional<Hive::Location> Hive::FindValue(std::uint32_t node, std::string_view fold) {
-  const std::vector<std::uint32_t>& blocks = nodes_[node].blocks;
   // A name listed twice means its last entry, as when the file was loaded.
-  for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
-    const std::vector<Item>& items = Items(*b);
-    for (std::size_t k = items.size(); k-- > 0;) {
-      if (items[k].kind == Item::Kind::Value && items[k].fold == fold) return Location{*b, k};
+  std::optional<Location> found;
+  for (std::uint32_t b = nodes_[node].firstBlock; b != kNone; b = blocks_[b].nextOfNode) {
+    const std::vector<Item>& items = Items(b);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      if (items[k].kind == Item::Kind::Value && items[k].fold == fold) found = Location{b, k};
     }
   }
-  return std::nullopt;
+  return found;
 }
 
 void Hive::Rewrite(std::uint32_t id, std::size_t at, std::size_t removed, std::string_view inserted) {
   const std::vector<Item>& items = Items(id);
+  std::string_view t = BlockText(id);
   Block& block = blocks_[id];
-  std::string_view t = BlockText(block);
   ChangeTime now = Now();
   std::string_view lineEnd = t.substr(0, block.body).ends_with("\r\n") ? "\r\n" : "\n";
 
@@ -321,65 +419,67 @@ void Hive::Rewrite(std::uint32_t id, std::size_t at, std::size_t removed, std::s
   out += ' ';
   out += now.seconds;
   out += lineEnd;
-  std::size_t body = out.size();
+  auto body = static_cast<std::uint32_t>(out.size());
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (k == at) out += inserted;
     if (k >= at && k < at + removed) continue;
     const Item& item = items[k];
+    std::string_view line = t.substr(item.begin, item.end - item.begin);
     if (item.kind == Item::Kind::Time) {
-      std::string_view line = t.substr(item.begin, item.end - item.begin);
       out += "#time=";
       out += now.filetime;
       out += line.ends_with("\r\n") ? "\r\n" : "\n";
     } else {
-      out += t.substr(item.begin, item.end - item.begin);
+      out += line;
     }
   }
   if (at >= items.size()) out += inserted;
 
-  block.own = std::move(out);
-  block.owned = true;
+  items_.erase(id);
+  rewritten_[id] = std::move(out);
+  block.rewritten = true;
   block.body = body;
-  block.parsed = false;
-  block.items.clear();
 }
 
-bool Hive::HasKey(std::string_view key) const { return Find(key).has_value(); }
+bool Hive::HasKey(std::string_view key) const { return Find(key) != kNone; }
 
 void Hive::CreateKey(std::string_view key) {
-  if (Find(key)) return;
-  NewBlock(NodeFor(Utf16FromAnsiText(key)));
+  if (Find(key) != kNone) return;
+  PathParts parts;
+  SplitPath(Utf16FromAnsiText(key), parts);
+  NewBlock(NodeFor(parts));
 }
 
 std::optional<RegValue> Hive::GetValue(std::string_view key, std::string_view name) {
-  std::optional<std::uint32_t> node = Find(key);
-  if (!node) return std::nullopt;
-  std::optional<Location> at = FindValue(*node, FoldedAnsiName(name));
+  std::uint32_t node = Find(key);
+  if (node == kNone) return std::nullopt;
+  std::optional<Location> at = FindValue(node, FoldedAnsiName(name));
   if (!at) return std::nullopt;
-  std::string_view t = BlockText(blocks_[at->block]);
+  std::string_view t = BlockText(at->block);
   ValueLine line;
-  ScanValueLine(t, blocks_[at->block].items[at->item].begin, line);
+  ScanValueLine(t, Items(at->block)[at->item].begin, line);
   return ValueData(t, line);
 }
 
 bool Hive::SetValue(std::string_view key, std::string_view name, const RegValue& value) {
-  std::optional<std::uint32_t> node = Find(key);
-  if (!node) return false;
+  std::uint32_t node = Find(key);
+  if (node == kNone) return false;
   std::string fold = FoldedAnsiName(name);
-  if (std::optional<Location> at = FindValue(*node, fold)) {
+  if (std::optional<Location> at = FindValue(node, fold)) {
     // The name keeps the spelling it has in the file.
-    std::string_view t = BlockText(blocks_[at->block]);
+    std::string_view t = BlockText(at->block);
+    std::size_t begin = Items(at->block)[at->item].begin;
     ValueLine line;
-    std::size_t begin = blocks_[at->block].items[at->item].begin;
     ScanValueLine(t, begin, line);
     std::string text(t.substr(begin, line.nameEnd - begin));
     text += FormatValueData(value, line.nameEnd - line.nameBegin);
     Rewrite(at->block, at->item, 1, text);
     return true;
   }
-  if (nodes_[*node].blocks.empty()) NewBlock(*node);
-  std::uint32_t block = nodes_[*node].blocks.back();
+  if (nodes_[node].lastBlock == kNone) NewBlock(node);
+  std::uint32_t block = nodes_[node].lastBlock;
   const std::vector<Item>& items = Items(block);
+  std::string_view t = BlockText(block);
   // A new value goes among the others in name order, else after the key's
   // own #-lines.
   std::size_t at = 0;
@@ -387,7 +487,7 @@ bool Hive::SetValue(std::string_view key, std::string_view name, const RegValue&
     if (items[k].kind == Item::Kind::Value) {
       if (fold < items[k].fold) break;
       at = k + 1;
-    } else if (at == k && !IsBlankLine(BlockText(blocks_[block]).substr(items[k].begin, items[k].end - items[k].begin))) {
+    } else if (at == k && !IsBlankLine(t.substr(items[k].begin, items[k].end - items[k].begin))) {
       at = k + 1;
     }
   }
@@ -398,11 +498,11 @@ bool Hive::SetValue(std::string_view key, std::string_view name, const RegValue&
 }
 
 bool Hive::DeleteValue(std::string_view key, std::string_view name) {
-  std::optional<std::uint32_t> node = Find(key);
-  if (!node) return false;
+  std::uint32_t node = Find(key);
+  if (node == kNone) return false;
   std::string fold = FoldedAnsiName(name);
   bool deleted = false;
-  while (std::optional<Location> at = FindValue(*node, fold)) {
+  while (std::optional<Location> at = FindValue(node, fold)) {
     Rewrite(at->block, at->item, 1, {});
     deleted = true;
   }
@@ -410,45 +510,49 @@ bool Hive::DeleteValue(std::string_view key, std::string_view name) {
 }
 
 bool Hive::DeleteKey(std::string_view key) {
-  std::optional<std::uint32_t> found = Find(key);
-  if (!found || *found == 0) return false;
-  std::uint32_t parent = nodes_[*found].parent;
-  std::vector<std::uint32_t> pending{*found};
+  std::uint32_t found = Find(key);
+  if (found == kNone || found == 0) return false;
+  std::uint32_t parent = nodes_[found].parent;
+  std::vector<std::uint32_t> pending{found};
   while (!pending.empty()) {
-    Node& node = nodes_[pending.back()];
+    std::uint32_t id = pending.back();
+    Node& node = nodes_[id];
     pending.pop_back();
-    pending.insert(pending.end(), node.children.begin(), node.children.end());
-    for (std::uint32_t b : node.blocks) {
-      blocks_[b] = Block{};
-      blocks_[b].alive = false;
+    for (std::uint32_t child = node.firstChild; child != kNone; child = nodes_[child].nextSibling) {
+      pending.push_back(child);
     }
-    index_.erase(node.fold);
-    node.alive = false;
-    node.children.clear();
-    node.blocks.clear();
+    for (std::uint32_t b = node.firstBlock; b != kNone; b = blocks_[b].nextOfNode) {
+      blocks_[b].alive = false;
+      rewritten_.erase(b);
+      items_.erase(b);
+    }
+    index_.Erase(id);
+    node.firstBlock = node.lastBlock = kNone;
   }
-  std::erase(nodes_[parent].children, *found);
+  UnlinkChild(parent, found);
   std::erase_if(order_, [&](std::uint32_t b) { return !blocks_[b].alive; });
   // A key that only its subkeys listed would vanish with them; it stays.
-  if (parent != 0 && nodes_[parent].children.empty() && nodes_[parent].blocks.empty()) NewBlock(parent);
+  if (parent != 0 && nodes_[parent].firstChild == kNone && nodes_[parent].firstBlock == kNone) NewBlock(parent);
   return true;
 }
 
 std::vector<std::string> Hive::SubKeys(std::string_view key) const {
   std::vector<std::string> names;
-  if (std::optional<std::uint32_t> node = Find(key)) {
-    for (std::uint32_t child : nodes_[*node].children) names.push_back(AnsiFromUtf16(nodes_[child].name));
+  std::uint32_t node = Find(key);
+  if (node == kNone) return names;
+  for (std::uint32_t child = nodes_[node].firstChild; child != kNone; child = nodes_[child].nextSibling) {
+    names.push_back(AnsiFromUtf16(DecodeEscaped(nodes_[child].rawName)));
   }
   return names;
 }
 
 std::vector<std::string> Hive::ValueNames(std::string_view key) {
   std::vector<std::string> names;
-  std::optional<std::uint32_t> node = Find(key);
-  if (!node) return names;
+  std::uint32_t node = Find(key);
+  if (node == kNone) return names;
   std::vector<std::string_view> seen;
-  for (std::uint32_t b : nodes_[*node].blocks) {
-    std::string_view t = BlockText(blocks_[b]);
+  for (std::uint32_t b = nodes_[node].firstBlock; b != kNone; b = blocks_[b].nextOfNode) {
+    std::string_view t = BlockText(b);
     for (const Item& item : Items(b)) {
       if (item.kind != Item::Kind::Value) continue;
       if (std::find(seen.begin(), seen.end(), item.fold) != seen.end()) continue;

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/fold_index.h"
 #include "platform/registry.h"
 
 namespace nox {
@@ -36,6 +38,8 @@ class Hive {
   Hive& operator=(const Hive&) = delete;
 
   std::string Text() const;
+  // The same text in pieces, without copying it together.
+  std::vector<std::string_view> Pieces() const;
 
   bool HasKey(std::string_view key) const;
   // Creates the key and its missing parents.
@@ -51,13 +55,30 @@ class Hive {
   std::vector<std::string> ValueNames(std::string_view key);
 
  private:
+  static constexpr std::uint32_t kNone = FoldIndex::kMissing;
+
+  // A key; its number is that of its folded path in index_.
   struct Node {
-    std::string fold;      // the folded path from the root
-    std::u16string name;   // the last component, as the file spells it
+    std::string_view rawName;  // the last component as key text spells it
+    std::uint32_t nameAt = 0;  // where the last component starts in the folded path
     std::uint32_t parent = 0;
+    std::uint32_t firstBlock = kNone;  // none while only its subkeys list it
+    std::uint32_t lastBlock = kNone;
+    // Subkeys in name order: the first and last, and each one's next.
+    std::uint32_t firstChild = kNone;
+    std::uint32_t lastChild = kNone;
+    std::uint32_t nextSibling = kNone;
+  };
+  // The text of one key: blank lines before it, the key line, its lines.
+  struct Block {
+    std::uint32_t node = 0;
+    std::uint32_t nextOfNode = kNone;  // a key listed twice has two blocks
+    std::size_t begin = 0;             // in the file's text, unless rewritten
+    std::size_t end = 0;
+    std::uint32_t pathEnd = 0;  // the ']' of the key line, within the block
+    std::uint32_t body = 0;     // where the lines after the key line start
     bool alive = true;
-    std::vector<std::uint32_t> children;  // in name order
-    std::vector<std::uint32_t> blocks;    // none while only its subkeys list it
+    bool rewritten = false;  // its text is in rewritten_
   };
   // A line of a key block after its key line; a value with its
   // continuation lines is one item.
@@ -68,44 +89,46 @@ class Hive {
     std::size_t end = 0;
     std::string fold;  // of a value's name
   };
-  // The text of one key: blank lines before it, the key line, its lines.
-  struct Block {
-    std::uint32_t node = 0;
-    bool alive = true;
-    bool owned = false;  // rewritten: its text is `own`, not a part of text_
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    std::string own;
-    std::size_t pathEnd = 0;  // the ']' of the key line, within the block
-    std::size_t body = 0;     // where the lines after the key line start
-    bool parsed = false;
-    std::vector<Item> items;
-  };
   struct Location {
     std::uint32_t block;
     std::size_t item;
   };
-  struct FoldHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // A key path split into components: folded as a whole, and each one as
+  // key text spells it.
+  struct PathParts {
+    std::string fold;
+    std::vector<std::size_t> foldEnds;
+    std::vector<std::string_view> rawNames;
   };
 
-  std::optional<std::uint32_t> Find(std::string_view key) const;
-  std::uint32_t NodeFor(std::u16string_view path);
-  std::uint32_t AddChild(std::uint32_t parent, std::string fold, std::u16string name);
+  std::uint32_t Find(std::string_view key) const;
+  std::string_view Fold(std::uint32_t node) const { return index_.Key(node); }
+  std::string_view NameFold(std::uint32_t node) const { return Fold(node).substr(nodes_[node].nameAt); }
+  void SplitPath(std::u16string_view path, PathParts& parts);
+  std::uint32_t NodeFor(const PathParts& parts);
+  std::uint32_t NextNodeInOrder(const PathParts& parts, std::uint32_t last);
+  std::uint32_t AddChildren(std::uint32_t parent, const PathParts& parts, std::size_t first);
+  void LinkChild(std::uint32_t parent, std::uint32_t child);
+  void UnlinkChild(std::uint32_t parent, std::uint32_t child);
   std::uint32_t NewBlock(std::uint32_t node);
-  std::string_view BlockText(const Block& block) const;
-  std::vector<Item>& Items(std::uint32_t block);
+  void LinkBlock(std::uint32_t node, std::uint32_t block);
+  std::string_view BlockText(std::uint32_t block) const;
+  const std::vector<Item>& Items(std::uint32_t block);
   std::optional<Location> FindValue(std::uint32_t node, std::string_view fold);
   void Rewrite(std::uint32_t block, std::size_t at, std::size_t removed, std::string_view inserted);
   void ParseBlocks(std::string_view fileName);
 
-  std::string text_;            // the file as read; unchanged blocks point into it
+  // The file as read: unchanged blocks and the names of keys point into it,
+  // so it never moves.
+  std::unique_ptr<const std::string> text_;
   std::size_t headerLength_ = 0;
-  std::deque<Node> nodes_;      // node 0 is the root
+  std::unique_ptr<TextArena> names_;  // folded paths, and key names not in the text
+  std::deque<Node> nodes_;            // node 0 is the root
   std::vector<Block> blocks_;
   std::vector<std::uint32_t> order_;  // blocks in file order
-  std::unordered_map<std::string_view, std::uint32_t, FoldHash, std::equal_to<>> index_;
+  FoldIndex index_;
+  std::unordered_map<std::uint32_t, std::string> rewritten_;
+  std::unordered_map<std::uint32_t, std::vector<Item>> items_;  // of the blocks read so far
 };
 
 }  // namespace nox
