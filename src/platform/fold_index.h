@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <unordered_map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -35,83 +36,72 @@ class TextArena {
   std::size_t used_ = 0;
 };
 
+// Folded key paths sort component by component: the separator ranks below
+// every character, so a key comes before its subkeys and they before its
+// next sibling, the order in which the hive writer lists keys.
+inline bool FoldPathLess(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (std::uint64_t x = 0, y = 0; i + 8 <= n; i += 8) {  // keys share long beginnings
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  if (i == n) return a.size() < b.size();
+  if (a[i] == '\\') return true;
+  if (b[i] == '\\') return false;
+  return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+}
+
 // Numbers the folded paths of a hive's keys (0, 1, 2 ... in the order they
-// are added) and finds them again: an open-addressing table of small slots,
-// since tens of thousands of keys are added while a hive is read.
+// are added) and finds them again. A hive file lists its keys in path
+// order, so while it is read each key simply goes to the end of a sorted
+// list; keys that come out of order go to a hash table.
 class FoldIndex {
  public:
   static constexpr std::uint32_t kMissing = 0xFFFFFFFF;
 
   void Reserve(std::size_t count) {
     keys_.reserve(count);
-    std::size_t capacity = 16;
-    while (capacity < count * 2) capacity *= 2;
-    if (capacity > slots_.size()) Rehash(capacity);
+    sorted_.reserve(count);
+    erased_.reserve(count);
   }
 
   // The key's text must outlive the index. Returns the key's number.
   std::uint32_t Add(std::string_view key) {
-    if ((used_ + 1) * 2 > slots_.size()) Rehash(std::max<std::size_t>(16, slots_.size() * 2));
     auto id = static_cast<std::uint32_t>(keys_.size());
     keys_.push_back(key);
-    std::uint32_t hash = Hash(key);
-    std::size_t i = hash & (slots_.size() - 1);
-    while (slots_[i].id != kMissing && slots_[i].id != kErased) i = (i + 1) & (slots_.size() - 1);
-    if (slots_[i].id == kMissing) ++used_;
-    slots_[i] = Slot{id, hash};
+    erased_.push_back(false);
+    if (sorted_.empty() || FoldPathLess(keys_[sorted_.back()], key)) {
+      sorted_.push_back(id);
+    } else {
+      others_.emplace(key, id);
+    }
     return id;
   }
 
   std::string_view Key(std::uint32_t id) const { return keys_[id]; }
 
   std::uint32_t Find(std::string_view key) const {
-    std::size_t at = SlotOf(key);
-    return at == kNoSlot ? kMissing : slots_[at].id;
+    auto at = std::lower_bound(sorted_.begin(), sorted_.end(), key,
+                               [&](std::uint32_t id, std::string_view k) { return FoldPathLess(keys_[id], k); });
+    if (at != sorted_.end() && keys_[*at] == key && !erased_[*at]) return *at;
+    auto other = others_.find(key);
+    return other == others_.end() ? kMissing : other->second;
   }
 
   void Erase(std::uint32_t id) {
-    std::size_t at = SlotOf(keys_[id]);
-    if (at != kNoSlot) slots_[at].id = kErased;  // keeps the probe chains of the others whole
+    erased_[id] = true;
+    auto other = others_.find(keys_[id]);
+    if (other != others_.end() && other->second == id) others_.erase(other);
   }
 
  private:
-  static constexpr std::uint32_t kErased = 0xFFFFFFFE;
-  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
-  struct Slot {
-    std::uint32_t id = kMissing;
-    std::uint32_t hash = 0;
-  };
-
-  static std::uint32_t Hash(std::string_view key) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
-  }
-
-  std::size_t SlotOf(std::string_view key) const {
-    if (slots_.empty()) return kNoSlot;
-    std::uint32_t hash = Hash(key);
-    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      const Slot& slot = slots_[i];
-      if (slot.id == kMissing) return kNoSlot;
-      if (slot.id != kErased && slot.hash == hash && keys_[slot.id] == key) return i;
-    }
-  }
-
-  void Rehash(std::size_t capacity) {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(capacity, Slot{});
-    used_ = 0;
-    for (const Slot& slot : old) {
-      if (slot.id == kMissing || slot.id == kErased) continue;
-      std::size_t i = slot.hash & (capacity - 1);
-      while (slots_[i].id != kMissing) i = (i + 1) & (capacity - 1);
-      slots_[i] = slot;
-      ++used_;
-    }
-  }
-
   std::vector<std::string_view> keys_;
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;  // slots in use or erased
+  std::vector<std::uint32_t> sorted_;  // in path order; erased ones stay, marked
+  std::vector<bool> erased_;
+  std::unordered_map<std::string_view, std::uint32_t> others_;
 };
 
 }  // namespace nox

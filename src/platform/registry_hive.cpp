@@ -24,24 +24,6 @@ bool IsBlankLine(std::string_view line) {
                      [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-// Folded paths sort component by component: the separator ranks below every
-// character, so a key comes before its subkeys and they before its next
-// sibling, the order in which the hive writer lists keys.
-bool PathLess(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  std::size_t i = 0;
-  for (std::uint64_t x = 0, y = 0; i + 8 <= n; i += 8) {  // keys share long beginnings
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x != y) break;
-  }
-  while (i < n && a[i] == b[i]) ++i;
-  if (i == n) return a.size() < b.size();
-  if (a[i] == '\\') return true;
-  if (b[i] == '\\') return false;
-  return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
-}
-
 bool IsAncestorPath(std::string_view ancestor, std::string_view path) {
   if (ancestor.empty()) return true;
   return path.size() > ancestor.size() && path.starts_with(ancestor) && path[ancestor.size()] == '\\';
@@ -75,31 +57,29 @@ std::size_t SplitPlainPath(std::string_view t, std::size_t open, std::size_t lin
   const void* found = std::memchr(t.data() + open, ']', lineEnd - open);
   if (found == nullptr) return npos;
   std::size_t close = static_cast<std::size_t>(static_cast<const char*>(found) - t.data());
-  std::string_view raw = t.substr(open, close - open);
-  fold.resize(raw.size());
+  fold.resize(close - open);
+  if (close == open) return close;  // the root
+  const char* p = t.data() + open;
+  const char* end = t.data() + close;
   char* out = fold.data();
-  std::size_t n = 0;
-  std::size_t start = 0;
-  for (std::size_t k = 0; k < raw.size(); ++k) {
-    char c = raw[k];
-    if (c == '\\') {
-      if (k + 1 >= raw.size() || raw[k + 1] != '\\' || k == start) return npos;
-      rawNames.push_back(raw.substr(start, k - start));
-      foldEnds.push_back(n);
-      out[n++] = '\\';
-      start = ++k + 1;
-    } else if (c == 0 || static_cast<unsigned char>(c) >= 0x80) {
-      return npos;
-    } else {
-      out[n++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  char* o = out;
+  for (;;) {
+    const void* slash = std::memchr(p, '\\', static_cast<std::size_t>(end - p));
+    const char* stop = slash == nullptr ? end : static_cast<const char*>(slash);
+    if (stop == p) return npos;  // an empty component
+    for (const char* q = p; q < stop; ++q) {
+      auto c = static_cast<unsigned char>(*q);
+      if (c == 0 || c >= 0x80) return npos;
+      *o++ = static_cast<char>(static_cast<unsigned>(c - 'a') < 26u ? c - 32 : c);
     }
+    rawNames.emplace_back(p, static_cast<std::size_t>(stop - p));
+    foldEnds.push_back(static_cast<std::size_t>(o - out));
+    if (stop == end) break;
+    if (stop + 1 == end || stop[1] != '\\') return npos;  // an escape other than the separator
+    *o++ = '\\';
+    p = stop + 2;
   }
-  fold.resize(n);
-  if (!raw.empty()) {
-    if (start == raw.size()) return npos;
-    rawNames.push_back(raw.substr(start));
-    foldEnds.push_back(n);
-  }
+  fold.resize(static_cast<std::size_t>(o - out));
   return close;
 }
 
@@ -134,6 +114,7 @@ void Hive::ParseBlocks(std::string_view fileName) {
   std::size_t keys = t.size() / 80 + 1;  // what Wine's hives hold per key, about
   blocks_.reserve(keys);
   order_.reserve(keys);
+  nodes_.reserve(keys + keys / 4);
   index_.Reserve(keys + keys / 4);
 
   headerLength_ = t.size();
@@ -173,7 +154,7 @@ void Hive::ParseBlocks(std::string_view fileName) {
       if (j != nl) Refuse(fileName, lineNo, "unexpected text after the key name");
 
       std::uint32_t node = NextNodeInOrder(parts, last);
-      if (PathLess(Fold(last), Fold(node))) last = node;
+      if (FoldPathLess(Fold(last), Fold(node))) last = node;
 
       Block block;
       block.node = node;
@@ -274,7 +255,7 @@ std::uint32_t Hive::NodeFor(const PathParts& parts) {
 // that sorts after every key so far is new, and so are its parents below the
 // nearest one they share with the last key: no lookup is needed.
 std::uint32_t Hive::NextNodeInOrder(const PathParts& parts, std::uint32_t last) {
-  if (!PathLess(Fold(last), parts.fold)) return NodeFor(parts);
+  if (!FoldPathLess(Fold(last), parts.fold)) return NodeFor(parts);
   std::uint32_t shared = last;
   while (shared != 0 && !IsAncestorPath(Fold(shared), parts.fold)) shared = nodes_[shared].parent;
   std::size_t first = 0;
@@ -363,7 +344,7 @@ std::uint32_t Hive::NewBlock(std::uint32_t node) {
   LinkBlock(node, id);
   std::string_view fold = Fold(node);
   auto later = std::find_if(order_.begin(), order_.end(),
-                            [&](std::uint32_t b) { return PathLess(fold, Fold(blocks_[b].node)); });
+                            [&](std::uint32_t b) { return FoldPathLess(fold, Fold(blocks_[b].node)); });
   order_.insert(later, id);
   return id;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,7 +32,8 @@ class Hive {
 
   Hive(Hive&&) = default;
   Hive& operator=(Hive&&) = default;
-  // The index refers into the node storage: a copy would refer into another.
+  // Names refer into the text and the arena it owns: a copy would refer
+  // into another's.
   Hive(const Hive&) = delete;
   Hive& operator=(const Hive&) = delete;
 
@@ -123,7 +123,7 @@ class Hive {
   std::unique_ptr<const std::string> text_;
   std::size_t headerLength_ = 0;
   std::unique_ptr<TextArena> names_;  // folded paths, and key names not in the text
-  std::deque<Node> nodes_;            // node 0 is the root
+  std::vector<Node> nodes_;           // node 0 is the root
   std::vector<Block> blocks_;
   std::vector<std::uint32_t> order_;  // blocks in file order
   FoldIndex index_;
