@@ -1,5 +1,6 @@
 #include "platform/registry_value_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/registry_escape.h"
@@ -21,11 +22,6 @@ unsigned HexDigit(char c) {
 
 bool IsStringType(std::uint32_t type) {
   return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
-}
-
-std::size_t SkipBlanks(std::string_view t, std::size_t i) {
-  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-  return i;
 }
 
 bool StartsWith(std::string_view t, std::size_t i, std::string_view prefix) {
@@ -146,6 +142,16 @@ std::string HexText(std::uint32_t value, const char* format) {
 }
 
 }  // namespace
+
+std::size_t SkipBlanks(std::string_view t, std::size_t i) {
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  return i;
+}
+
+bool IsBlankLine(std::string_view line) {
+  return std::all_of(line.begin(), line.end(),
+                     [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
 
 const char* ScanValueLine(std::string_view t, std::size_t pos, ValueLine& v) {
   v = ValueLine{};

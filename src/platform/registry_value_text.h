@@ -9,6 +9,11 @@
 
 namespace nox {
 
+// Spaces and tabs from i on; the position after them.
+std::size_t SkipBlanks(std::string_view text, std::size_t i);
+// A line of nothing but blanks and its line end.
+bool IsBlankLine(std::string_view line);
+
 // Where the parts of one value line of a hive lie in its text. A value line
 // is `@=` or `"name"=`, then `"text"`, `str(N):"text"`, `dword:xxxxxxxx`,
 // `hex:` or `hex(N):` followed by byte pairs; a byte list goes on over
