@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ansi_string.h"
 #include "platform/registry.h"
 #include "platform/registry_hive.h"
 
@@ -14,9 +15,11 @@ namespace {
 
 using nox::Hive;
 
-// Every key reachable by name, with its values, in enumeration order.
+// Every key reachable by name, with its values, in enumeration order. Key
+// names are compared folded: a key that only its subkeys list is spelled as
+// the first of them spells it, which changes when that one is deleted.
 void Dump(Hive& hive, const std::string& key, std::string& out, int depth) {
-  out += "[" + key + "]\n";
+  out += "[" + nox::FoldCase(key) + "]\n";
   for (const std::string& name : hive.ValueNames(key)) {
     // A name with characters outside code page 1252 is listed with '?' in
     // their place, and cannot be asked for.
