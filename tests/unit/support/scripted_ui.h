@@ -1,6 +1,9 @@
 #pragma once
 
+#include <poll.h>
+
 #include <deque>
+#include <map>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -44,8 +47,13 @@ class ScriptedUi : public UserInterface {
 
   void ProcessEvents() override {
     ++eventsProcessed;
+    DispatchReadable();
     if (onEvents) onEvents();
   }
+  void WatchDescriptor(int fd, std::function<void()> onReadable) override {
+    watched_[fd] = std::move(onReadable);
+  }
+  void UnwatchDescriptor(int fd) override { watched_.erase(fd); }
   void WaitForEvents(int) override { ProcessEvents(); }
   [[noreturn]] void EndProgram() override { throw ProgramEnded{}; }
 
@@ -62,7 +70,20 @@ class ScriptedUi : public UserInterface {
   std::function<void()> onEvents;
 
  private:
+  void DispatchReadable() {
+    std::vector<int> ready;
+    for (const auto& [fd, callback] : watched_) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 0) > 0) ready.push_back(fd);
+    }
+    for (int fd : ready) {
+      auto it = watched_.find(fd);
+      if (it != watched_.end()) it->second();
+    }
+  }
+
   std::deque<Button> answers_;
+  std::map<int, std::function<void()>> watched_;
 };
 
 }  // namespace nox::test
