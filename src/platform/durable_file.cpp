@@ -98,10 +98,12 @@ std::optional<FileContents> ReadWholeFile(const std::filesystem::path& file, std
     return std::nullopt;
   }
   contents.stamp = StampFromStat(st);
-  contents.text.resize(static_cast<std::size_t>(st.st_size));
+  // One byte more than the file holds, so that the end shows without a
+  // second buffer; a file that grows meanwhile gets more room.
+  contents.text.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t done = 0;
   for (;;) {
-    if (done == contents.text.size()) contents.text.resize(done + 4096);  // it grew meanwhile
+    if (done == contents.text.size()) contents.text.resize(done * 2);
     ssize_t n = ::read(fd, contents.text.data() + done, contents.text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
