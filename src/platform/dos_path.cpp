@@ -29,11 +29,10 @@ Win32Error CheckComponent(std::string_view name, bool wildcardsAllowed) {
 std::vector<std::string_view> SplitComponents(std::string_view text, bool& trailing) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
-  trailing = false;
+  trailing = !text.empty() && IsSeparator(text.back());
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || IsSeparator(text[i])) {
       if (i > start) parts.push_back(text.substr(start, i - start));
-      trailing = i < text.size() && i + 1 == text.size();
       start = i + 1;
     }
   }

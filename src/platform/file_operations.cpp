@@ -57,7 +57,9 @@ Win32Error FileSystem::Rename(std::string_view from, std::string_view to) {
   auto source = impl_->Locate(from);
   if (!source.ok()) return source.error;
   if (Win32Error e = ExistingEntry(source.value)) return e;
-  auto target = impl_->Locate(to);
+  auto typed = impl_->AbsoluteOf(to);
+  if (!typed.ok()) return typed.error;
+  auto target = impl_->LocateAt(typed.value);
   if (!target.ok()) return target.error;
   const Located& src = source.value;
   const Located& dst = target.value;
@@ -69,11 +71,13 @@ Win32Error FileSystem::Rename(std::string_view from, std::string_view to) {
   const bool sameEntry = dst.parent == src.parent && SameText(dst.dos.parts.back(), src.dos.parts.back());
   if ((dst.exists || dst.blocked) && !sameEntry) return kErrorAlreadyExists;
   if (src.IsDir() && impl_->HoldsCurrentDir(src, false)) return kErrorAccessDenied;
-  if (dst.host == src.host) return kErrorSuccess;
-  if (src.IsDir() && dst.host.compare(0, src.host.size() + 1, src.host + "/") == 0) {
+  const std::string dstHost =
+      sameEntry ? JoinHost(dst.parent, Utf8FromAnsi(typed.value.parts.back())) : dst.host;
+  if (dstHost == src.host) return kErrorSuccess;
+  if (src.IsDir() && dstHost.compare(0, src.host.size() + 1, src.host + "/") == 0) {
     return kErrorAccessDenied;
   }
-  if (renameat2(AT_FDCWD, src.host.c_str(), AT_FDCWD, dst.host.c_str(), RENAME_NOREPLACE) != 0) {
+  if (renameat2(AT_FDCWD, src.host.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) != 0) {
     return errno == EINVAL ? kErrorAccessDenied : LastError();
   }
   return kErrorSuccess;
