@@ -22,6 +22,7 @@ struct DirSearch::State {
     std::string shortName;
     std::string hostPath;
     bool maybeLink = false;  // the host did not say it is no link
+    FileTime time = 0;       // of the dot entries, known at the start
   };
 
   std::vector<Candidate> candidates;
@@ -49,8 +50,9 @@ Win32Error DirSearch::State::Advance() {
     FindData data;
     data.name = c.name;
     data.shortName = c.shortName;
-    if (c.kind == Kind::Label) {
-      data.attributes = kAttrVolumeLabel;
+    if (c.kind == Kind::Label || c.kind == Kind::Dot) {
+      data.attributes = c.kind == Kind::Label ? kAttrVolumeLabel : kAttrDirectory;
+      data.time = c.time;
       current = std::move(data);
       return kErrorSuccess;
     }
@@ -61,13 +63,9 @@ Win32Error DirSearch::State::Advance() {
     }
     if (stat(c.hostPath.c_str(), &st) != 0) continue;
     data.time = TimeOf(st);
-    if (c.kind == Kind::Dot) {
-      data.attributes = kAttrDirectory;
-    } else {
-      data.attributes = ReadDosAttributes(c.hostPath, st);
-      if (data.attributes & kFilteredBits & ~mask) continue;
-      if (S_ISREG(st.st_mode)) data.size = static_cast<std::uint64_t>(st.st_size);
-    }
+    data.attributes = ReadDosAttributes(c.hostPath, st);
+    if (data.attributes & kFilteredBits & ~mask) continue;
+    if (S_ISREG(st.st_mode)) data.size = static_cast<std::uint64_t>(st.st_size);
     current = std::move(data);
     return kErrorSuccess;
   }
@@ -113,16 +111,16 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
   if (dir.value.IsRoot() && (attributeMask & kAttrVolumeLabel) && !dir.value.dos.IsUnc()) {
     std::string label = impl_->SettingsOf(dir.value.dos).label;
     if (!label.empty() && MatchesWildcard(namePattern, label)) {
-      state->candidates.push_back({Kind::Label, label, "", "", false});
+      state->candidates.push_back({Kind::Label, label, "", "", false, 0});
     }
   }
   // A search for the volume label alone lists nothing else, as on DOS.
   if (attributeMask != kAttrVolumeLabel) {
     if (!dir.value.IsRoot() && (attributeMask & kAttrDirectory)) {
+      // Both dot entries carry the directory's own time, as on Windows.
       for (const char* dot : {".", ".."}) {
         if (!MatchesWildcard(namePattern, dot)) continue;
-        std::string host = std::string(dot) == "." ? dir.value.host : dir.value.parent;
-        state->candidates.push_back({Kind::Dot, dot, "", host, false});
+        state->candidates.push_back({Kind::Dot, dot, "", "", false, TimeOf(dir.value.st)});
       }
     }
     std::vector<HostDirEntry>& entries = listing.value;
@@ -147,7 +145,7 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
       }
       state->candidates.push_back(
           {Kind::Entry, e.name, aliases[i], JoinHost(dir.value.host, e.hostName),
-           e.type == DT_LNK || e.type == DT_UNKNOWN});
+           e.type == DT_LNK || e.type == DT_UNKNOWN, 0});
     }
   }
   if (state->Advance() != kErrorSuccess) return Failure<DirSearch>(kErrorFileNotFound);

@@ -51,8 +51,8 @@ Result<ParsedDosPath> ParseDosPath(std::string_view path, bool wildcardLast = fa
 class CurrentDirs {
  public:
   virtual ~CurrentDirs() = default;
-  virtual DosLocation Current() const = 0;
-  virtual DosLocation CurrentOf(char drive) const = 0;
+  virtual const DosLocation& Current() const = 0;
+  virtual const DosLocation& CurrentOf(char drive) const = 0;
 };
 
 // The absolute location of a parsed path: "." is dropped, ".." removes the

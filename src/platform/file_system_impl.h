@@ -42,6 +42,9 @@ struct Located {
 
 struct FileSystem::Impl : CurrentDirs {
   Impl(std::filesystem::path dir, MachineIni& ini, std::function<std::string(char)> typeName);
+  ~Impl() override;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   // A current directory as the names stored on disk, with the host names
   // that they were found under while the root stays the same.
@@ -53,12 +56,17 @@ struct FileSystem::Impl : CurrentDirs {
 
   std::string machineDir;
   std::string dosdevices;
+  int dosdevicesFd = -1;  // the drive links are read relative to it
   MachineIni& settings;
   std::function<std::string(char)> driveTypeName;
   mode_t umask = 022;
 
   std::array<WorkingDir, 26> driveDirs;
   WorkingDir uncDir;
+  // Directories resolved lately, so that a run of calls in the same few
+  // directories does not look up every name of their paths again.
+  std::array<WorkingDir, 4> recent;
+  std::size_t recentNext = 0;
   bool currentIsUnc = false;
   char currentDrive = 'C';
 
@@ -69,13 +77,14 @@ struct FileSystem::Impl : CurrentDirs {
   std::array<RootCache, 26> roots;
   std::array<std::shared_ptr<DriveUsage>, 26> usage;
 
-  DosLocation Current() const override;
-  DosLocation CurrentOf(char drive) const override;
+  const DosLocation& Current() const override;
+  const DosLocation& CurrentOf(char drive) const override;
 
   // Host root of a drive: kErrorPathNotFound when the machine has no such
   // drive (or it leads out of the machine), kErrorNotReady when its medium
   // is absent.
   Result<std::string> DriveRoot(char drive);
+  void ReopenDosdevices();
   Result<std::string> RootOf(const DosLocation& location);
   HostBounds BoundsOf(const std::string& root) const { return {root, machineDir}; }
 
@@ -91,11 +100,20 @@ struct FileSystem::Impl : CurrentDirs {
   Win32Error CheckWritable(const DosLocation& location);
   std::shared_ptr<DriveUsage> UsageOf(char drive);
 
+  // The current or recent directory that shares the longest beginning with
+  // a location on the same root, and the length of that beginning.
+  const WorkingDir* KnownPrefix(const DosLocation& location, const std::string& root,
+                                std::size_t& length) const;
+  void Remember(const Located& at, std::size_t known);
+
   void SetCurrent(const Located& dir);
   // Whether a directory is the current directory of a drive or share or,
   // unless exactOnly, holds one.
   bool HoldsCurrentDir(const Located& dir, bool exactOnly) const;
 };
+
+// Writes out what open files still hold in their write buffers.
+void FlushPendingWrites();
 
 // The sum of the sizes of the files below a host directory.
 std::uint64_t UsedBytes(const std::string& root);

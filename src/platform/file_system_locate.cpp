@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,7 @@ FileSystem::Impl::Impl(std::filesystem::path dir, MachineIni& ini,
   machineDir = RealPath(absolute);
   if (machineDir.empty()) machineDir = absolute;
   dosdevices = machineDir + "/dosdevices";
+  ReopenDosdevices();
   umask = ::umask(022);
   ::umask(umask);
   for (std::size_t i = 0; i < driveDirs.size(); ++i) {
@@ -66,24 +68,44 @@ FileSystem::Impl::Impl(std::filesystem::path dir, MachineIni& ini,
   }
 }
 
-DosLocation FileSystem::Impl::Current() const {
+FileSystem::Impl::~Impl() {
+  if (dosdevicesFd >= 0) close(dosdevicesFd);
+}
+
+void FileSystem::Impl::ReopenDosdevices() {
+  if (dosdevicesFd >= 0) close(dosdevicesFd);
+  dosdevicesFd = open(dosdevices.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+const DosLocation& FileSystem::Impl::Current() const {
   return currentIsUnc ? uncDir.dos : CurrentOf(currentDrive);
 }
 
-DosLocation FileSystem::Impl::CurrentOf(char drive) const {
+const DosLocation& FileSystem::Impl::CurrentOf(char drive) const {
   return driveDirs[static_cast<std::size_t>(drive - 'A')].dos;
 }
 
 Result<std::string> FileSystem::Impl::DriveRoot(char drive) {
   if (drive < 'A' || drive > 'Z') return Failure<std::string>(kErrorPathNotFound);
   RootCache& cache = roots[static_cast<std::size_t>(drive - 'A')];
-  std::string link = dosdevices + "/" + static_cast<char>(drive - 'A' + 'a') + ":";
+  // Wine names the links in lower case; an upper-case one is taken too.
+  char name[3] = {static_cast<char>(drive - 'A' + 'a'), ':', '\0'};
   char target[PATH_MAX];
-  ssize_t n = readlink(link.c_str(), target, sizeof target);
+  ssize_t n = readlinkat(dosdevicesFd, name, target, sizeof target);
   if (n < 0 && errno == ENOENT) {
-    link = dosdevices + "/" + drive + ":";
-    n = readlink(link.c_str(), target, sizeof target);
+    name[0] = drive;
+    n = readlinkat(dosdevicesFd, name, target, sizeof target);
   }
+  if (n < 0 && errno == ENOENT) {
+    // The folder may have been made anew since it was opened.
+    ReopenDosdevices();
+    n = readlinkat(dosdevicesFd, name, target, sizeof target);
+    if (n < 0 && errno == ENOENT) {
+      name[0] = static_cast<char>(drive - 'A' + 'a');
+      n = readlinkat(dosdevicesFd, name, target, sizeof target);
+    }
+  }
+  const std::string link = dosdevices + "/" + name;
   std::string text;
   if (n >= 0) {
     text.assign(target, static_cast<std::size_t>(n));
@@ -121,6 +143,7 @@ Result<Located> FileSystem::Impl::Locate(std::string_view path) {
 }
 
 Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location) {
+  FlushPendingWrites();
   auto root = RootOf(location);
   if (!root.ok()) return Failure<Located>(root.error);
   if (!location.IsUnc()) UsageOf(location.drive)->valid = false;
@@ -129,14 +152,8 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location) {
   const std::vector<std::string>& parts = location.parts;
   const std::size_t n = parts.size();
 
-  const WorkingDir* wd = nullptr;
-  if (location.IsUnc()) {
-    if (currentIsUnc && uncDir.dos.SameRoot(location)) wd = &uncDir;
-  } else {
-    wd = &driveDirs[static_cast<std::size_t>(location.drive - 'A')];
-  }
   std::size_t cached = 0;
-  if (wd != nullptr && wd->root == root.value) cached = CommonPrefix(parts, wd->dos.parts);
+  const WorkingDir* wd = KnownPrefix(location, root.value, cached);
 
   for (int attempt = 0; attempt < 2; ++attempt, cached = 0) {
     Located out;
@@ -191,9 +208,43 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location) {
     }
     if (restart) continue;
     out.host = host;
+    Remember(out, cached);
     return Success(std::move(out));
   }
   return Failure<Located>(kErrorPathNotFound);
+}
+
+const FileSystem::Impl::WorkingDir* FileSystem::Impl::KnownPrefix(const DosLocation& location,
+                                                                   const std::string& root,
+                                                                   std::size_t& length) const {
+  const WorkingDir* best = nullptr;
+  length = 0;
+  auto consider = [&](const WorkingDir& dir) {
+    if (dir.root != root || !dir.dos.SameRoot(location)) return;
+    std::size_t k = CommonPrefix(location.parts, dir.dos.parts);
+    if (best == nullptr || k > length) {
+      best = &dir;
+      length = k;
+    }
+  };
+  if (location.IsUnc()) {
+    if (currentIsUnc) consider(uncDir);
+  } else {
+    consider(driveDirs[static_cast<std::size_t>(location.drive - 'A')]);
+  }
+  for (const WorkingDir& dir : recent) consider(dir);
+  return best;
+}
+
+void FileSystem::Impl::Remember(const Located& at, std::size_t known) {
+  std::size_t dirLength = at.IsDir() ? at.dos.parts.size() : at.dos.parts.size() - 1;
+  if (at.IsRoot() || dirLength <= known) return;
+  WorkingDir& slot = recent[recentNext];
+  recentNext = (recentNext + 1) % recent.size();
+  slot.dos = at.dos;
+  slot.dos.parts.resize(dirLength);
+  slot.hostNames.assign(at.hostNames.begin(), at.hostNames.begin() + static_cast<std::ptrdiff_t>(dirLength));
+  slot.root = at.root;
 }
 
 DriveSettings FileSystem::Impl::SettingsOf(const DosLocation& location) {

@@ -7,18 +7,18 @@ namespace {
 
 class FixedDirs : public CurrentDirs {
  public:
-  DosLocation Current() const override {
-    DosLocation loc;
-    loc.drive = 'C';
-    loc.parts = {"NOXWL", "SUB"};
-    return loc;
+  FixedDirs() {
+    c_.drive = 'C';
+    c_.parts = {"NOXWL", "SUB"};
+    a_.drive = 'A';
+    a_.parts = {"DISK1"};
+    b_.drive = 'B';
   }
-  DosLocation CurrentOf(char drive) const override {
-    DosLocation loc;
-    loc.drive = drive;
-    if (drive == 'A') loc.parts = {"DISK1"};
-    return loc;
-  }
+  const DosLocation& Current() const override { return c_; }
+  const DosLocation& CurrentOf(char drive) const override { return drive == 'A' ? a_ : drive == 'B' ? b_ : c_; }
+
+ private:
+  DosLocation a_, b_, c_;
 };
 
 struct PathCase {
