@@ -85,6 +85,7 @@ const FindData& DirSearch::Current() const {
 
 Win32Error DirSearch::Next() {
   if (!state_) return kErrorInvalidHandle;
+  FlushPendingWrites();
   return state_->Advance();
 }
 

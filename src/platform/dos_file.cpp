@@ -39,6 +39,8 @@ struct DosFile::State {
   std::shared_ptr<DriveUsage> usage;
   std::string root;
 
+  dev_t device = 0;
+  ino_t inode = 0;
   std::unique_ptr<char[]> buffer;
   std::uint64_t bufferStart = 0;  // file offset of buffer[0]
   std::size_t pending = 0;
@@ -46,6 +48,9 @@ struct DosFile::State {
 
   ~State();
   Win32Error Flush();
+  // Flushes this handle and every other one open on the same file, so that
+  // reading through one handle sees what another wrote.
+  Win32Error FlushFile();
   Win32Error Buffer(const char* data, std::size_t size);
   // The error of an earlier buffered write, reported once.
   Win32Error TakeDeferred();
@@ -101,6 +106,14 @@ Win32Error DosFile::State::Flush() {
   Forget(this);
   if (error != kErrorSuccess && deferred == kErrorSuccess) deferred = error;
   return TakeDeferred();
+}
+
+Win32Error DosFile::State::FlushFile() {
+  for (std::size_t i = PendingWriters().size(); i-- > 0;) {
+    State* other = PendingWriters()[i];
+    if (other != this && other->device == device && other->inode == inode) other->Flush();
+  }
+  return Flush();
 }
 
 Win32Error DosFile::State::TakeDeferred() {
@@ -163,7 +176,7 @@ bool DosFile::IsOpen() const { return state_ != nullptr; }
 Result<std::size_t> DosFile::Read(void* buffer, std::size_t size) {
   if (!state_) return Failure<std::size_t>(kErrorInvalidHandle);
   if (!state_->canRead) return Failure<std::size_t>(kErrorAccessDenied);
-  if (Win32Error e = state_->Flush()) return Failure<std::size_t>(e);
+  if (Win32Error e = state_->FlushFile()) return Failure<std::size_t>(e);
   std::size_t wanted = size;
   if (state_->damagedAt && state_->position + size > *state_->damagedAt) {
     if (state_->position >= *state_->damagedAt) return Failure<std::size_t>(state_->damageError);
@@ -216,7 +229,7 @@ Win32Error DosFile::Seek(std::uint64_t position) {
 
 Result<std::uint64_t> DosFile::Size() const {
   if (!state_) return Failure<std::uint64_t>(kErrorInvalidHandle);
-  if (Win32Error e = state_->Flush()) return Failure<std::uint64_t>(e);
+  if (Win32Error e = state_->FlushFile()) return Failure<std::uint64_t>(e);
   struct stat st {};
   if (fstat(state_->fd, &st) != 0) return Failure<std::uint64_t>(LastError());
   return Success(static_cast<std::uint64_t>(st.st_size));
@@ -224,7 +237,7 @@ Result<std::uint64_t> DosFile::Size() const {
 
 Result<FileTime> DosFile::Time() const {
   if (!state_) return Failure<FileTime>(kErrorInvalidHandle);
-  if (Win32Error e = state_->Flush()) return Failure<FileTime>(e);
+  if (Win32Error e = state_->FlushFile()) return Failure<FileTime>(e);
   struct stat st {};
   if (fstat(state_->fd, &st) != 0) return Failure<FileTime>(LastError());
   return Success(static_cast<FileTime>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec);
@@ -274,7 +287,11 @@ Result<StatePtr> OpenState(FileSystem::Impl& impl, const Located& at, int flags,
   const int access = flags & O_ACCMODE;
   state->canRead = access == O_RDONLY || access == O_RDWR;
   state->canWrite = access == O_WRONLY || access == O_RDWR;
-  if (at.exists && !(flags & O_TRUNC)) state->size = static_cast<std::uint64_t>(at.st.st_size);
+  struct stat st = at.st;
+  if (!at.exists) fstat(fd, &st);
+  state->device = st.st_dev;
+  state->inode = st.st_ino;
+  if (at.exists && !(flags & O_TRUNC)) state->size = static_cast<std::uint64_t>(st.st_size);
   if (auto fault = ParseFault(impl.settings.Fault(FormatDosPath(at.dos)));
       fault && fault->word == "read-error-at") {
     state->damagedAt = fault->number;

@@ -1,4 +1,9 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "support/machine_files.h"
 
@@ -64,6 +69,32 @@ TEST_F(DosFileTest, HandlesRefuseWhatTheirModeForbids) {
   EXPECT_EQ(moved.Size().error, kErrorInvalidHandle);
   EXPECT_EQ(machine.Read("drive_c/F.TXT"), "Zbc");
   EXPECT_EQ(files.Open("C:\\NONE.TXT", OpenMode::Read).error, kErrorFileNotFound);
+}
+
+TEST_F(DosFileTest, WritesOfAnOpenFileAreSeenAndKept) {
+  auto file = files.Create("C:\\OPEN.TXT");
+  ASSERT_TRUE(file.ok());
+  ASSERT_EQ(file.value.Write("abc", 3), kErrorSuccess);
+  EXPECT_EQ(ReadDos("C:\\OPEN.TXT").value, "abc");
+  auto reader = files.Open("C:\\OPEN.TXT", OpenMode::Read);
+  ASSERT_TRUE(reader.ok());
+  ASSERT_EQ(file.value.Write("def", 3), kErrorSuccess);
+  char buffer[8];
+  EXPECT_EQ(reader.value.Read(buffer, sizeof buffer).value, 6u);
+  ASSERT_EQ(file.value.Write("g", 1), kErrorSuccess);
+  EXPECT_EQ(files.FindFirst("C:\\OPEN.TXT", 0).value.Current().size, 7u);
+
+  // A program that ends without closing its files loses nothing.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto kept = files.Create("C:\\EXIT.TXT");
+    kept.value.Write("kept", 4);
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(machine.Read("drive_c/EXIT.TXT"), "kept");
 }
 
 }  // namespace
