@@ -36,14 +36,21 @@ Stem StemOf(std::string_view name) {
   std::string base = CleanPart(dot == std::string_view::npos ? name : name.substr(0, dot));
   std::string ext = dot == std::string_view::npos ? std::string() : CleanPart(name.substr(dot + 1));
   if (base.empty()) std::swap(base, ext);
-  if (base.empty()) base = "_";
-  return {base.substr(0, 6), ext.substr(0, 3)};
+  if (base.empty()) base.push_back('_');
+  base.resize(std::min<std::size_t>(base.size(), 6));
+  ext.resize(std::min<std::size_t>(ext.size(), 3));
+  return {std::move(base), std::move(ext)};
 }
 
 std::string Alias(const Stem& stem, int n) {
-  std::string tail = "~" + std::to_string(n);
-  std::string out = stem.base.substr(0, 8 - std::min<std::size_t>(tail.size(), 7)) + tail;
-  if (!stem.ext.empty()) out += "." + stem.ext;
+  const std::string number = std::to_string(n);
+  std::string out = stem.base.substr(0, 7 - std::min<std::size_t>(number.size(), 6));
+  out += '~';
+  out += number;
+  if (!stem.ext.empty()) {
+    out += '.';
+    out += stem.ext;
+  }
   return out;
 }
 
@@ -82,7 +89,7 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& names) {
   std::map<std::string, int> nextNumber;
   for (std::size_t i : order) {
     Stem stem = StemOf(names[i]);
-    int& n = nextNumber[stem.base + "." + stem.ext];
+    int& n = nextNumber[stem.base + '.' + stem.ext];
     std::string alias;
     do {
       alias = Alias(stem, ++n);
