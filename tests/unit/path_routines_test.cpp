@@ -25,7 +25,7 @@ TEST(PathRoutines, AddPathNameJoinsWithOneBackslash) {
 
 TEST(PathRoutines, AddPathNameCutsAt255) {
   const std::string joined = AddPathName(std::string(250, 'D'), "LONGNAME.EXT");
-  EXPECT_EQ(joined, std::string(250, 'D') + "\\LONGN");
+  EXPECT_EQ(joined, std::string(250, 'D') + "\\LONG");
 }
 
 TEST(PathRoutines, SetupDirCutsAfterTheLastBackslashOrColon) {
