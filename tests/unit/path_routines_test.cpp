@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "app/journal.h"
+#include "support/built_machine.h"
+#include "support/scripted_ui.h"
+
 namespace nox {
 namespace {
 
@@ -42,6 +46,45 @@ TEST(PathRoutines, SetupDirCutsAfterTheLastBackslashOrColon) {
   };
   for (const Case& c : cases) EXPECT_EQ(SetupDir(c.program), c.expected) << c.program;
   EXPECT_EQ(SetupDir("C:\\" + std::string(300, 'D') + "\\SETUP.EXE").size(), 255u);
+}
+
+TEST(PathRoutines, DriveKindAsksTheRootOfEachLetter) {
+  MachineOptions options;
+  options.cdrom = std::vector<MediumFile>{};
+  test::BuiltMachine built(options);
+  FileSystem& files = built.machine.Files();
+  struct Case {
+    int drive;
+    unsigned kind;
+  };
+  const Case cases[] = {
+      {0, kDriveRemovable}, {1, kDriveNoRootDir}, {2, kDriveFixed},      {3, kDriveCdRom},
+      {25, kDriveNoRootDir}, {26, kDriveNoRootDir}, {-1, kDriveNoRootDir}, {27, kDriveNoRootDir},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DriveKind(files, c.drive), c.kind) << c.drive;
+}
+
+TEST(PathRoutines, DriveKindOfAnEmptyDiskDrive) {
+  test::BuiltMachine built;
+  EjectMedium(built.machine.Dir(), 'A');
+  EXPECT_EQ(DriveKind(built.machine.Files(), 0), kDriveRemovable);
+}
+
+TEST(PathRoutines, AskYesNoIsTrueOnlyForYes) {
+  test::BuiltMachine built;
+  test::ScriptedUi ui;
+  Journal journal;
+  Session session(built.machine, ui, journal);
+  session.ApplicationTitle = "NOXWALL Installation for Windows 95";
+  ui.Answer({Button::Yes, Button::No, Button::Close});
+  EXPECT_TRUE(AskYesNo(session, "Do you want to abort installation?"));
+  EXPECT_FALSE(AskYesNo(session, "Do you want to abort installation?"));
+  EXPECT_FALSE(AskYesNo(session, "Do you want to abort installation?"));
+  ASSERT_EQ(ui.shown.size(), 3u);
+  EXPECT_EQ(ui.shown[0].kind, MessageKind::Confirmation);
+  EXPECT_EQ(ui.shown[0].caption, session.ApplicationTitle);
+  EXPECT_EQ(ui.shown[0].text, "Do you want to abort installation?");
+  EXPECT_EQ(ui.shown[0].buttons, (std::vector<Button>{Button::Yes, Button::No}));
 }
 
 }  // namespace
