@@ -84,7 +84,6 @@ TEST_F(ConfigFile, EmptyReportPathBecomesTheSetupDirectoryInEveryCase) {
       {"not accepted keeps a set one", damaged, false, "C:\\OLD", "C:\\OLD"},
   };
   for (const Case& c : cases) {
-    run.dir.Write("drive_c/DIST/.keep", "");
     if (c.file) Store(*c.file);
     else std::filesystem::remove(run.dir.Dir() / "drive_c/DIST/INSTALL.CFG");
     ConfigRecord record = NewConfigRecord(kInstallCfgSize);
