@@ -119,15 +119,11 @@ void WriteIdentity(Registry& reg, const OsVersion& os, const MachineOptions& opt
   SetValue(reg, RegRoot::LocalMachine,
            "System\\CurrentControlSet\\Control\\ComputerName\\ComputerName", "ComputerName",
            RegValue::String(options.computerName));
-  const std::string windowsKey = os.family == OsFamily::WindowsNt
-                                     ? "Software\\Microsoft\\Windows NT\\CurrentVersion"
-                                     : "Software\\Microsoft\\Windows\\CurrentVersion";
-  SetValue(reg, RegRoot::LocalMachine, windowsKey, "SystemRoot",
-           RegValue::String(layout.windowsDir));
+  // Wine keeps the Windows directory under the NT key for every version.
+  SetValue(reg, RegRoot::LocalMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion",
+           "SystemRoot", RegValue::String(layout.windowsDir));
   const std::string environment =
       "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
-  SetValue(reg, RegRoot::LocalMachine, environment, "SystemRoot",
-           RegValue::String(layout.windowsDir));
   SetValue(reg, RegRoot::LocalMachine, environment, "ComSpec",
            layout.comSpecExpands ? ExpandString(layout.comSpec) : RegValue::String(layout.comSpec));
 }
@@ -162,6 +158,8 @@ struct DriveEntry {
 
 const std::vector<OsVersion>& KnownOsVersions() {
   static const std::vector<OsVersion> versions = {
+      {"win20", OsFamily::Windows16, "Windows 2.0"},
+      {"win30", OsFamily::Windows16, "Windows 3.0"},
       {"win31", OsFamily::Windows16, "Windows 3.1"},
       {"win95", OsFamily::Windows95, "Windows 95"},
       {"win98", OsFamily::Windows95, "Windows 98"},
