@@ -8,6 +8,7 @@
 #include "app/journal.h"
 #include "config/config_file.h"
 #include "engine/demo_distribution.h"
+#include "platform/ansi_string.h"
 #include "support/built_machine.h"
 #include "support/scripted_ui.h"
 
