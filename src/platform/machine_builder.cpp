@@ -237,10 +237,18 @@ void InsertMedium(const fs::path& dir, char drive, const fs::path& hostDir) {
   if (!fs::is_directory(hostDir, ec)) {
     throw MachineError("no directory to insert at " + hostDir.string());
   }
-  const fs::path target = fs::absolute(hostDir, ec);
+  // The machine's drives never reach outside its directory, so the medium
+  // must lie inside it; the link is relative so that the machine can move.
+  const fs::path medium = fs::canonical(hostDir, ec);
+  const fs::path devices = fs::canonical(dir / "dosdevices", ec);
+  const fs::path inside = medium.lexically_relative(devices.parent_path());
+  if (ec || inside.empty() || *inside.begin() == "..") {
+    throw MachineError("a medium must lie inside the machine directory " + dir.string() +
+                       ", not at " + hostDir.string());
+  }
   EjectMedium(dir, drive);
   fs::remove(DriveLink(dir, drive), ec);
-  LinkDrive(dir, drive, target);
+  LinkDrive(dir, drive, fs::path("..") / inside);
 }
 
 void EjectMedium(const fs::path& dir, char drive) {

@@ -38,9 +38,9 @@ std::optional<OsVersion> FindOsVersion(std::string_view name);
 // and a CD-ROM in D: when the options carry its files. Throws MachineError.
 void CreateMachine(const std::filesystem::path& dir, const MachineOptions& options);
 
-// Puts a medium (a host directory) into a drive of the machine, or takes it
-// out so that the drive has no medium. The drive must exist. Throw
-// MachineError.
+// Puts a medium (a host directory inside the machine directory) into a
+// drive of the machine, or takes it out so that the drive has no medium.
+// The drive must be a diskette or CD-ROM drive. Throw MachineError.
 void InsertMedium(const std::filesystem::path& dir, char drive,
                   const std::filesystem::path& hostDir);
 void EjectMedium(const std::filesystem::path& dir, char drive);

@@ -123,8 +123,8 @@ TEST_F(Tools, MachineIsMadeChangedAndShown) {
 
   ASSERT_EQ(Tool("noxwall-machine", "eject " + dir + " A:").code, 0);
   EXPECT_NE(Tool("noxwall-machine", "show " + dir).out.find("A:\\  removable, no medium"), std::string::npos);
-  fs::create_directories(temp / "disk");
-  ASSERT_EQ(Tool("noxwall-machine", "insert " + dir + " A: '" + (temp / "disk").string() + "'").code, 0);
+  fs::create_directories(temp / "m" / "disk");
+  ASSERT_EQ(Tool("noxwall-machine", "insert " + dir + " A: '" + (temp / "m" / "disk").string() + "'").code, 0);
   EXPECT_EQ(Tool("noxwall-machine", "eject " + dir + " C:").code, 1);
 }
 

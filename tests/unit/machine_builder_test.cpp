@@ -132,11 +132,16 @@ TEST(Media, EjectLeavesAnEmptyDriveAndInsertFillsIt) {
   EXPECT_EQ(files.FindFirst("A:\\*.*", kAttrAnyFile).error, kErrorNotReady);
   EXPECT_EQ(files.DriveType("A:\\"), kDriveRemovable);
 
-  const fs::path disk = built.temp.path / "disk";
+  const fs::path disk = built.machine.Dir() / "diskettes" / "disk2";
   fs::create_directories(disk);
   std::ofstream(disk / "README.TXT") << "hello";
   InsertMedium(built.machine.Dir(), 'a', disk);
   EXPECT_TRUE(files.FileExists("A:\\README.TXT"));
+  EXPECT_EQ(fs::read_symlink(DriveLink(built.machine.Dir(), 'A')), "../diskettes/disk2");
+
+  const fs::path outside = built.temp.path / "elsewhere";
+  fs::create_directories(outside);
+  EXPECT_THROW(InsertMedium(built.machine.Dir(), 'A', outside), MachineError);
 
   EXPECT_THROW(EjectMedium(built.machine.Dir(), 'C'), MachineError);
   EXPECT_THROW(EjectMedium(built.machine.Dir(), 'Q'), MachineError);
