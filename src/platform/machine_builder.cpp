@@ -217,7 +217,14 @@ void CreateMachine(const fs::path& dir, const MachineOptions& options) {
 
   Machine machine(dir);
   machine.Settings().Set("Drive A:", "Capacity", std::to_string(kDisketteCapacity));
-  if (options.cdrom) machine.Settings().Set("Drive D:", "Label", kCdromLabel);
+  if (options.cdrom) {
+    // A pressed disc: full to the last byte and never writable.
+    std::uint64_t used = 0;
+    for (const MediumFile& f : *options.cdrom) used += f.bytes.size();
+    machine.Settings().Set("Drive D:", "Capacity", std::to_string(used));
+    machine.Settings().Set("Drive D:", "WriteProtected", "1");
+    machine.Settings().Set("Drive D:", "Label", kCdromLabel);
+  }
   for (const DriveEntry& d : drives) {
     SetValue(machine.Reg(), RegRoot::LocalMachine, kDrivesKey,
              std::string{d.letter, ':'}, RegValue::String(d.type));

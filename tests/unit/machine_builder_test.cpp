@@ -75,6 +75,8 @@ TEST(CreateMachine, MakesAnNtMachineWithAComputerNameAndTheDemoCd) {
   EXPECT_TRUE(files.FileExists("C:\\WINNT\\SYSTEM32\\CMD.EXE"));
   EXPECT_FALSE(files.FileExists("C:\\IO.SYS"));
   EXPECT_EQ(files.DriveType("D:\\"), kDriveCdRom);
+  EXPECT_EQ(files.FreeSpace('D').value, 0u);
+  EXPECT_FALSE(files.Create("D:\\NEW.TXT").ok());
   for (const DemoFile& f : DemoDistributionTable()) {
     EXPECT_TRUE(files.FileExists(std::string("D:\\") + f.name)) << f.name;
   }

@@ -51,8 +51,8 @@ const std::vector<Command> kCommands = {
      "      version name; a blank diskette in A:; with --demo the demo distribution\n"
      "      on a CD-ROM in D:",
      Create},
-    {"insert", "insert DIR A: HOSTDIR", "puts a host directory into a drive as its medium", Insert},
-    {"eject", "eject DIR A:", "takes the medium out of a drive", Eject},
+    {"insert", "insert DIR A: HOSTDIR", "puts a directory inside DIR into a diskette or CD-ROM drive as its medium", Insert},
+    {"eject", "eject DIR A:", "takes the medium out of a diskette or CD-ROM drive", Eject},
     {"reg", "reg DIR query KEY [NAME]", "prints a value, or all values and subkeys of a key", Reg},
     {"reg", "reg DIR set KEY NAME sz|dword DATA", "sets a value, creating the key as needed", Reg},
     {"reg", "reg DIR delete KEY [NAME]",
