@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ToolRun {
   int code = -1;
   std::string out;
   std::string err;
@@ -42,10 +42,10 @@ struct Tools : ::testing::Test {
   ~Tools() override { fs::remove_all(temp); }
 
   // Runs a tool with single-quoted arguments.
-  Run Tool(const char* tool, const std::string& args) {
+  ToolRun Tool(const char* tool, const std::string& args) {
     const fs::path err = temp / "stderr";
     const std::string command = "'" + Bin(tool).string() + "' " + args + " 2>'" + err.string() + "'";
-    Run run;
+    ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> block{};
     for (std::size_t n; (n = fread(block.data(), 1, block.size(), pipe)) > 0;) run.out.append(block.data(), n);
@@ -59,7 +59,7 @@ struct Tools : ::testing::Test {
 TEST_F(Tools, CfgWritesAFileThatShowsAndDetectsDamage) {
   const std::string file = (temp / "OPTIONS.CFG").string();
   ASSERT_EQ(Tool("noxwall-cfg", "write '" + file + "' --options --flags 0x34 --install-path 'D:\\SUITE'").code, 0);
-  Run shown = Tool("noxwall-cfg", "show '" + file + "'");
+  ToolRun shown = Tool("noxwall-cfg", "show '" + file + "'");
   EXPECT_EQ(shown.code, 0);
   EXPECT_NE(shown.out.find("Flags: 0x0034 (password in force, Windows 95, Windows NT)"), std::string::npos);
   EXPECT_NE(shown.out.find("InstallPath: \"D:\\SUITE\""), std::string::npos);
@@ -88,12 +88,12 @@ TEST_F(Tools, BadUsageExitsWithTwoAndSaysWhy) {
       {"noxwall-machine", "reg m set 'HKLM\\X' N dword -1"},
   };
   for (const auto& c : cases) {
-    const Run run = Tool(c.tool, c.args);
+    const ToolRun run = Tool(c.tool, c.args);
     EXPECT_EQ(run.code, 2) << c.tool << " " << c.args;
     EXPECT_NE(run.err.find(std::string(c.tool) + ": "), std::string::npos) << c.args;
   }
   for (const char* tool : {"noxwall-cfg", "noxwall-machine"}) {
-    const Run help = Tool(tool, "--help");
+    const ToolRun help = Tool(tool, "--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("usage"), std::string::npos);
   }
@@ -104,7 +104,7 @@ TEST_F(Tools, MachineIsMadeChangedAndShown) {
   ASSERT_EQ(Tool("noxwall-machine", "create " + dir + " --os nt40 --computer-name PAYROLL --demo").code, 0);
   EXPECT_EQ(Tool("noxwall-machine", "create " + dir).code, 1) << "an existing machine stays";
 
-  Run shown = Tool("noxwall-machine", "show " + dir);
+  ToolRun shown = Tool("noxwall-machine", "show " + dir);
   ASSERT_EQ(shown.code, 0) << shown.err;
   for (const char* expected : {"Windows NT 4.0", "PAYROLL", "A:\\  removable", "C:\\  fixed disk",
                                "D:\\  CD-ROM", "INSTALL.CFG", "checksum holds", "DISK.ID"}) {
