@@ -153,8 +153,11 @@ void Check(Win32Error error, const std::string& what) {
   if (error) throw ToolError{what + " failed with error " + std::to_string(error)};
 }
 
-int RegQuery(Registry& reg, const RegKey& k, const Args& rest) {
+// Each registry action checks its arguments before it opens the machine.
+int RegQuery(const std::string& dir, const RegKey& k, const Args& rest) {
   if (rest.size() > 1) throw UsageError{"query takes KEY and at most one NAME"};
+  Machine machine(dir);
+  Registry& reg = machine.Reg();
   if (!reg.KeyExists(k.root, k.key)) throw ToolError{"no such key"};
   if (rest.size() == 1) {
     Result<RegValue> v = reg.GetValue(k.root, k.key, AnsiFromUtf8(rest[0]));
@@ -170,7 +173,7 @@ int RegQuery(Registry& reg, const RegKey& k, const Args& rest) {
   return 0;
 }
 
-int RegSet(Registry& reg, const RegKey& k, const Args& rest) {
+int RegSet(const std::string& dir, const RegKey& k, const Args& rest) {
   if (rest.size() != 3) throw UsageError{"set takes KEY NAME sz|dword DATA"};
   const std::string name = AnsiFromUtf8(rest[0]);
   RegValue value;
@@ -187,13 +190,17 @@ int RegSet(Registry& reg, const RegKey& k, const Args& rest) {
   } else {
     throw UsageError{"the type is sz or dword, not '" + rest[1] + "'"};
   }
+  Machine machine(dir);
+  Registry& reg = machine.Reg();
   Check(reg.CreateKey(k.root, k.key), "creating the key");
   Check(reg.SetValue(k.root, k.key, name, value), "setting the value");
   return 0;
 }
 
-int RegDelete(Registry& reg, const RegKey& k, const Args& rest) {
+int RegDelete(const std::string& dir, const RegKey& k, const Args& rest) {
   if (rest.size() > 1) throw UsageError{"delete takes KEY and at most one NAME"};
+  Machine machine(dir);
+  Registry& reg = machine.Reg();
   if (rest.empty()) {
     Check(reg.DeleteKey(k.root, k.key), "deleting the key");
   } else {
@@ -204,7 +211,7 @@ int RegDelete(Registry& reg, const RegKey& k, const Args& rest) {
 
 struct RegAction {
   const char* name;
-  int (*run)(Registry& reg, const RegKey& key, const Args& rest);
+  int (*run)(const std::string& dir, const RegKey& key, const Args& rest);
 };
 
 const std::vector<RegAction> kRegActions = {
@@ -217,9 +224,7 @@ int Reg(const Args& args) {
   if (args.size() < 3) throw UsageError{"reg takes DIR, query|set|delete and a KEY"};
   for (const RegAction& a : kRegActions) {
     if (args[1] != a.name) continue;
-    const RegKey key = KeyArg(args[2]);
-    Machine machine(args[0]);
-    return a.run(machine.Reg(), key, Args(args.begin() + 3, args.end()));
+    return a.run(args[0], KeyArg(args[2]), Args(args.begin() + 3, args.end()));
   }
   throw UsageError{"reg knows query, set and delete, not '" + args[1] + "'"};
 }
