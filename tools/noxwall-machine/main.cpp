@@ -158,7 +158,7 @@ int RegQuery(const std::string& dir, const RegKey& k, const Args& rest) {
   if (rest.size() > 1) throw UsageError{"query takes KEY and at most one NAME"};
   Machine machine(dir);
   Registry& reg = machine.Reg();
-  if (!reg.KeyExists(k.root, k.key)) throw ToolError{"no such key"};
+  if (!reg.KeyExists(k.root, k.key)) throw ToolError{"no key " + Utf8FromAnsi(k.key)};
   if (rest.size() == 1) {
     Result<RegValue> v = reg.GetValue(k.root, k.key, AnsiFromUtf8(rest[0]));
     if (!v.ok()) throw ToolError{"no value " + ShownName(AnsiFromUtf8(rest[0]))};
