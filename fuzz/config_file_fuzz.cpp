@@ -42,7 +42,8 @@ struct Bench {
   Bench() {
     std::string templ = (fs::temp_directory_path() / "nox-fuzz-XXXXXX").string();
     if (mkdtemp(templ.data()) == nullptr) std::abort();
-    dir = fs::path(templ) / "machine";
+    root = templ;
+    dir = root / "machine";
     nox::CreateMachine(dir, {});
     machine = std::make_unique<nox::Machine>(dir);
     session = std::make_unique<nox::Session>(*machine, ui, journal);
@@ -50,6 +51,14 @@ struct Bench {
     fs::create_directories(dir / "drive_c" / "DIST");
   }
 
+  ~Bench() {
+    session.reset();
+    machine.reset();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  fs::path root;
   fs::path dir;
   NoUser ui;
   nox::Journal journal;
