@@ -50,6 +50,7 @@ AgreementWinView::AgreementWinView(TAgreementWin& model, UserInterface& ui)
   memo_->setObjectName("Memo");
   memo_->setReadOnly(true);
   memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo_->setGeometry(12, 54, kWidth - 24, kHeight - 108);
 
   agree_ = new QPushButton(this);

@@ -14,7 +14,7 @@ constexpr int kLargest = 32;
 
 void TInstallProgress::FormCreate() {
   Title.text = "Please wait...";
-  Text.text = "Installing NOXWALL,\r\nthe vaccine for your computer";
+  Text.text = "Installing NOXWALL,\r\nyour shield against viruses";
   Title.visible = true;
   Text.visible = true;
   ProgressBar = ProgressBarState{};

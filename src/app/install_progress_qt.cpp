@@ -20,6 +20,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, bool bold) {
   label->setObjectName(name);
   label->setAlignment(Qt::AlignCenter);
   QFont font = label->font();
+  font.setPixelSize(11);
   font.setBold(bold);
   label->setFont(font);
   QPalette colours = label->palette();
@@ -56,10 +57,10 @@ InstallProgressView::InstallProgressView(TInstallProgress& model, const TBackgro
   panel->setGeometry(0, 0, TInstallProgress::Width, TInstallProgress::Height);
 
   title_ = MakeLabel(panel, "Title", true);
-  title_->setGeometry(40, 3, 161, 15);
+  title_->setGeometry(40, 4, 161, 14);
   text_ = MakeLabel(panel, "Text", false);
   text_->setWordWrap(true);
-  text_->setGeometry(40, 18, 161, 30);
+  text_->setGeometry(38, 18, 165, 30);
   setupBmp_ = MakePicture(panel, "SetupBmp", ":/pictures/setup.png");
   syringeBmp_ = MakePicture(panel, "SyringeBmp", ":/pictures/syringe.png");
   progressBar_ = new QProgressBar(panel);

@@ -117,7 +117,20 @@ void QtUserInterface::UnwatchDescriptor(int fd) {
   watched_.erase(it);
 }
 
+void QtUserInterface::RestoreApplication() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->isMinimized()) window->showNormal();
+  }
+  // The window the user works with comes to the front with the focus.
+  if (QWidget* front = QApplication::activeModalWidget()) {
+    front->raise();
+    front->activateWindow();
+  }
+}
+
 void QtUserInterface::RunModal(QDialog& window, const std::string& name) {
+  // Modality takes effect when a window is shown.
+  if (window.isVisible()) window.hide();
   window.setWindowModality(Qt::ApplicationModal);
   window.show();
   Refresh();

@@ -43,6 +43,7 @@ class QtUserInterface : public UserInterface {
   void WaitForEvents(int fd) override;
   void WatchDescriptor(int fd, std::function<void()> onReadable) override;
   void UnwatchDescriptor(int fd) override;
+  void RestoreApplication() override;
   [[noreturn]] void EndProgram() override;
 
   // Views copy the logic's state onto their widgets here; it runs before
