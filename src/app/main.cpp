@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         [machineDir](char drive, const std::optional<std::filesystem::path>& hostDir) {
           return ChangeMedium(machineDir, drive, hostDir);
         },
-        options.script->parent_path());
+        machineDir);
     ui.SetUserWaits(driver.get());
   }
   std::unique_ptr<nox::Screenshots> screenshots;

@@ -29,6 +29,8 @@ class ScriptDriver : public UserWaits {
   using MediaChanger =
       std::function<std::string(char drive, const std::optional<std::filesystem::path>& hostDir)>;
 
+  // A relative host directory of `insert` is taken from baseDir (the
+  // machine's directory).
   ScriptDriver(std::vector<ScriptCommand> commands, QtUserInterface& ui, Journal& journal,
                MediaChanger media, std::filesystem::path baseDir);
 
