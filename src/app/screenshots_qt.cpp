@@ -21,7 +21,10 @@ std::string Screenshots::SignatureOf(QWidget* window) const {
   if (it != signatures_.end() && it->second) return it->second();
   // A message box is known by its caption and text.
   std::string signature = window->windowTitle().toStdString();
-  if (auto* text = window->findChild<QLabel*>("Text")) signature += "\n" + text->text().toStdString();
+  if (auto* text = window->findChild<QLabel*>("Text")) {
+    signature += '\n';
+    signature += text->text().toStdString();
+  }
   return signature;
 }
 
