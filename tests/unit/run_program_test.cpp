@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 // Runs until "go" appears in the machine directory, then leaves "done".
 constexpr const char* kWaiter =
     "#!/bin/sh\n"
-    "while [ ! -e \"$NOXWALL_MACHINE/go\" ]; do sleep 0.02; done\n"
+    "while [ ! -e \"$NOXWALL_MACHINE/go\" ] && [ -d \"$NOXWALL_MACHINE\" ]; do sleep 0.02; done\n"
     "touch \"$NOXWALL_MACHINE/done\"\n";
 
 class RunProgramTest : public ::testing::Test {

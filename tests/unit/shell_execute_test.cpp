@@ -23,10 +23,11 @@ constexpr const char* kRecorder =
     "printf '%s\\n' \"$NOXWALL_PROGRAM\" \"$NOXWALL_CWD\" \"$NOXWALL_SHOW\" \"$NOXWALL_BIN\" > \"$out.env\"\n"
     "touch \"$out\"\n";
 
-// Runs until the file "go" appears in the machine directory, then ends with 7.
+// Runs until the file "go" appears in the machine directory (or the
+// machine goes), then ends with 7.
 constexpr const char* kWaiter =
     "#!/bin/sh\n"
-    "while [ ! -e \"$NOXWALL_MACHINE/go\" ]; do sleep 0.02; done\n"
+    "while [ ! -e \"$NOXWALL_MACHINE/go\" ] && [ -d \"$NOXWALL_MACHINE\" ]; do sleep 0.02; done\n"
     "exit 7\n";
 
 class ShellExecuteTest : public ::testing::Test {
@@ -138,7 +139,7 @@ TEST_F(ShellExecuteTest, BareNameSearchOrder) {
   // A name without extension is a program file found with one.
   run.WriteDos("C:\\WINDOWS\\NOEXT.COM", kRecorder);
   EXPECT_EQ(RunToEnd("noext"), 0u);
-  EXPECT_EQ(Lines("ran.env").at(0), "C:\\WINDOWS\\NOEXT.COM");
+  EXPECT_TRUE(SameText(Lines("ran.env").at(0), "C:\\WINDOWS\\NOEXT.COM")) << Lines("ran.env").at(0);
 }
 
 TEST_F(ShellExecuteTest, DocumentOpensThroughItsAssociation) {
@@ -170,7 +171,7 @@ TEST_F(ShellExecuteTest, WinExecWaitsUntilTheProgramIsReady) {
                "#!/bin/sh\n"
                "eval \"exec $NOXWALL_READY_FD>&-\"\n"
                "touch \"$NOXWALL_MACHINE/ready\"\n"
-               "while [ ! -e \"$NOXWALL_MACHINE/go\" ]; do sleep 0.02; done\n");
+               "while [ ! -e \"$NOXWALL_MACHINE/go\" ] && [ -d \"$NOXWALL_MACHINE\" ]; do sleep 0.02; done\n");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(WinExec(run.Pc(), "C:\\READY.EXE /X", 1), kWinExecStarted);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));

@@ -74,12 +74,13 @@ TEST_F(StandinTest, SystemTransferGoesThroughTheDisketteLimits) {
       {"1457664", true, {false, false, false}},
   };
   for (const auto& c : cases) {
-    run.Pc().Settings().Set("Drive A:", "Capacity", c.capacity);
-    run.Pc().Settings().Set("Drive A:", "WriteProtected", c.writeProtected ? "yes" : "no");
+    run.Pc().Settings().Set("Drive A:", "WriteProtected", "no");
     for (const char* name : {"A:\\IO.SYS", "A:\\MSDOS.SYS", "A:\\COMMAND.COM"}) {
       files.SetAttributes(name, kAttrNormal);
       files.Delete(name);
     }
+    run.Pc().Settings().Set("Drive A:", "Capacity", c.capacity);
+    run.Pc().Settings().Set("Drive A:", "WriteProtected", c.writeProtected ? "yes" : "no");
     EXPECT_TRUE(RunProgram(run.session, sysca, std::string("C: A:"), 1, true));
     SCOPED_TRACE(std::string(c.capacity) + (c.writeProtected ? " write-protected" : ""));
     EXPECT_EQ(Exists("A:\\IO.SYS"), c.expected.io);
