@@ -166,11 +166,11 @@ TEST_F(ShellExecuteTest, DocumentOpensThroughItsAssociation) {
 }
 
 TEST_F(ShellExecuteTest, WinExecWaitsUntilTheProgramIsReady) {
-  // Closes its readiness descriptor, then goes on running until "go".
+  // Gets ready, closes its readiness descriptor, then goes on running.
   run.WriteDos("C:\\READY.EXE",
                "#!/bin/sh\n"
-               "eval \"exec $NOXWALL_READY_FD>&-\"\n"
                "touch \"$NOXWALL_MACHINE/ready\"\n"
+               "eval \"exec $NOXWALL_READY_FD>&-\"\n"
                "while [ ! -e \"$NOXWALL_MACHINE/go\" ] && [ -d \"$NOXWALL_MACHINE\" ]; do sleep 0.02; done\n");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(WinExec(run.Pc(), "C:\\READY.EXE /X", 1), kWinExecStarted);
