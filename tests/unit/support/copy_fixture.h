@@ -45,7 +45,8 @@ inline std::string Bytes(std::size_t size, char seed = 0) {
 // A:, hard disk C:), with diskettes to put into A:.
 class CopyTest : public ::testing::Test {
  protected:
-  CopyTest() : built(Win95()), session(built.machine, ui, journal), win(session) {
+  explicit CopyTest(const MachineOptions& options = Win95())
+      : built(options), session(built.machine, ui, journal), win(session) {
     session.ApplicationTitle = "NOXWALL Setup";
   }
 
