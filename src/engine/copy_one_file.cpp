@@ -16,6 +16,8 @@ constexpr const char* kCreateError =
 constexpr const char* kReadError =
     "Error reading data!\r\nThe source diskette may be physically damaged.";
 constexpr const char* kAbortOperation = "Do you really want to abort operation ?";
+// Attributes that would keep an existing file from being replaced.
+constexpr std::uint32_t kProtection = kAttrReadOnly | kAttrHidden | kAttrSystem;
 
 // What is left of a path after its last backslash or colon.
 std::string_view FileNameOf(std::string_view path) {
@@ -62,7 +64,13 @@ bool CopyOneFile(Session& session, std::string_view sourcePath, std::string_view
   FileSystem& files = session.machine.Files();
   std::string dest = Short(std::string(destPath));
   for (;;) {
-    if (files.DirectoryExists(dest)) dest = AddPathName(dest, FileNameOf(sourcePath));
+    // One look at the destination tells whether it is a directory and
+    // whether a protected file is in the way.
+    Result<std::uint32_t> destAttributes = files.GetAttributes(dest);
+    if (destAttributes.ok() && (destAttributes.value & kAttrDirectory) != 0) {
+      dest = AddPathName(dest, FileNameOf(sourcePath));
+      destAttributes = files.GetAttributes(dest);
+    }
     // Creating the copy would empty a source that is the copy itself.
     if (IsSameFile(files, sourcePath, dest)) return true;
     Result<DosFile> source = files.Open(sourcePath, OpenMode::Read);
@@ -77,7 +85,9 @@ bool CopyOneFile(Session& session, std::string_view sourcePath, std::string_view
     }
     const Result<FileTime> time = source.value.Time();
 
-    files.SetAttributes(dest, kAttrNormal);
+    if (destAttributes.ok() && (destAttributes.value & kProtection) != 0) {
+      files.SetAttributes(dest, kAttrNormal);
+    }
     Result<DosFile> target = files.Create(dest);
     if (!target.ok()) {
       const Button answer = AskAbortRetryIgnore(session, Short(dest + " - " + kCreateError));
