@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/session.h"
+#include "integration/dde_conversation.h"
 #include "wizard/control.h"
 
 namespace nox {
@@ -24,6 +25,8 @@ class TMainWin {
   Session& session;
   // The progress window that the installation sequence shows.
   TInstallProgress* InstallProgress = nullptr;
+  // The conversation with Program Manager that makes the program group.
+  DdeConversation DdeConv{session};
 
   // Window state.
   std::string Caption;
