@@ -25,8 +25,6 @@ class TMainWin {
   Session& session;
   // The progress window that the installation sequence shows.
   TInstallProgress* InstallProgress = nullptr;
-  // The conversation with Program Manager that makes the program group.
-  DdeConversation DdeConv{session};
 
   // Window state.
   std::string Caption;
@@ -47,6 +45,9 @@ class TMainWin {
   std::string PageCreatedDir;
   std::string PageText;  // 1024-character buffer shown in TXT
   std::string PageLine;  // scratch buffer for one line of PageText
+
+  // The conversation with Program Manager that makes the program group.
+  DdeConversation DdeConv{session};
 
   // Start-up and run modes.
   void FormCreate();
