@@ -82,13 +82,16 @@ void ProgmanServer::Run(int stopFd) {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[0].revents) break;
-    if (fds[1].revents & POLLIN) Accept();
+    // Asked to end: what has arrived is still carried out, then every
+    // conversation is ended.
+    const bool stopping = fds[0].revents != 0;
+    if (!stopping && (fds[1].revents & POLLIN)) Accept();
     for (std::size_t i = 2; i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
       auto it = clients_.find(fds[i].fd);
       if (it != clients_.end() && !Serve(it->first, it->second)) Drop(fds[i].fd, false);
     }
+    if (stopping) break;
   }
   Close();
 }
