@@ -102,17 +102,10 @@ Win32Error DeleteTree(FileSystem& files, const std::string& path) {
   return files.RemoveDir(path);
 }
 
-// A command line as the shell reads it: the program, then its arguments. An
-// unquoted program path may hold blanks ("C:\Program Files\..."); the
-// longest leading part that names an existing file is the program.
+// A command line as the shell reads it: the program, then its arguments. The
+// program path may hold blanks ("C:\Program Files\..."): the longest leading
+// part that names an existing file is the program, else the whole line.
 std::pair<std::string, std::string> SplitCommandLine(FileSystem& files, const std::string& line) {
-  if (!line.empty() && line[0] == '"') {
-    const std::size_t close = line.find('"', 1);
-    if (close != std::string::npos) {
-      const std::size_t rest = line.find_first_not_of(' ', close + 1);
-      return {line.substr(1, close - 1), rest == std::string::npos ? std::string() : line.substr(rest)};
-    }
-  }
   for (std::size_t end = line.size(); end != std::string::npos && end > 0;
        end = line.rfind(' ', end - 1)) {
     const std::string candidate = line.substr(0, end);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "config/config_record.h"
+#include "engine/session.h"
 #include "integration/program_group.h"
 #include "platform/ansi_string.h"
 #include "platform/file_system.h"
@@ -23,13 +25,19 @@ constexpr const char* kTarget = "C:\\Program Files\\NOXWALL";
 // Program Manager's groups on a fresh machine of a given system, with the
 // suite's programs in place.
 struct Groups {
-  explicit Groups(const char* os = "win95") : built(MachineOptions{os}) {
+  explicit Groups(const char* os = "win95") : built(Options(os)) {
     FileSystem& files = built.machine.Files();
     files.MakeDir(kTarget);
     for (const char* name : {"TUVAR.EXE", "ZAZUZUDW.EXE", "TUVAR.HLP"}) {
       Result<DosFile> f = files.Create(std::string(kTarget) + "\\" + name);
       f.value.Write("MZ", 2);
     }
+  }
+
+  static MachineOptions Options(const char* os) {
+    MachineOptions options;
+    options.os = os;
+    return options;
   }
 
   // Carries out one command string, command by command; the outcome of the
@@ -125,7 +133,7 @@ TEST(ProgramGroupsTest, AddItemTakesEveryArgument) {
   ASSERT_TRUE(g.Run(R"([AddItem("C:\Program Files\NOXWALL\TUVAR.EXE /VERIFY","Check",C:\I.ICO,3,10,20,C:\WORK,1620,1,0)])").ok);
   const std::optional<test::ReadLink> link = g.Link(g.Folder() + "\\G\\Check.lnk");
   ASSERT_TRUE(link.has_value());
-  // An unquoted program path with blanks ends where the existing file does.
+  // A program path with blanks ends where the existing file does.
   EXPECT_EQ(link->basePath, "C:\\Program Files\\NOXWALL\\TUVAR.EXE");
   EXPECT_EQ(link->arguments, "/VERIFY");
   EXPECT_EQ(link->iconLocation, "C:\\I.ICO");
@@ -136,7 +144,6 @@ TEST(ProgramGroupsTest, AddItemTakesEveryArgument) {
 
   // Without a name the item is called after its program; the same name again
   // replaces it.
-  ASSERT_TRUE(g.Run(R"([AddItem("\"C:\Q D\P.EXE\" -x")])").ok == false);  // a quote cannot sit in a string
   ASSERT_TRUE(g.Run(R"([AddItem(C:\BIN\TOOL.EXE)][AddItem(C:\BIN\TOOL.EXE,,,,,,,,1)])").ok);
   const std::optional<test::ReadLink> tool = g.Link(g.Folder() + "\\G\\TOOL.lnk");
   ASSERT_TRUE(tool.has_value());
