@@ -147,7 +147,7 @@ TEST_F(PeerRun, MakesTheSuitesGroupAndLogsEveryCommand) {
   EXPECT_NE(log.find(R"([DeleteGroup("Tu-Var for Windows NT")] -> failed: no such group)"), std::string::npos);
   EXPECT_NE(log.find(R"([CreateGroup("NOXWALL for Windows NT","TUVAR.GRP")] -> ok)"), std::string::npos);
   EXPECT_NE(log.find(R"([AddItem("C:\NOXWALL\DAVEVAR.EXE","Da-Vevar",,)] -> ok)"), std::string::npos);
-  EXPECT_NE(log.find("[AddItem(C:\\NOXWALL\\X.EXE,X][ShowGroup(G,1)] -> failed: unexpected character at 23"),
+  EXPECT_NE(log.find("[AddItem(C:\\NOXWALL\\X.EXE,X][ShowGroup(G,1)] -> failed: unexpected character at 27"),
             std::string::npos)
       << log;
 }
