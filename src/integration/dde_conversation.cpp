@@ -74,7 +74,8 @@ void DdeConversation::DeleteOldGroup() {
 }
 
 void DdeConversation::Callback(const DdeNotification& notification) {
-  if (auto* self = static_cast<DdeConversation*>(notification.user)) self->OnNotification(notification);
+  auto* self = static_cast<DdeConversation*>(notification.user);
+  if (self != nullptr) self->OnNotification(notification);
 }
 
 void DdeConversation::OnNotification(const DdeNotification& notification) {

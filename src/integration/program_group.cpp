@@ -31,7 +31,8 @@ constexpr std::array<GroupRow, 9> kGroupRows = {{
 }};
 
 std::string Fill(std::string text, const std::string& name, const std::string& value) {
-  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {
+  for (std::size_t at = text.find(name); at != std::string::npos;
+       at = text.find(name, at + value.size())) {
     text.replace(at, name.size(), value);
   }
   return text;
@@ -45,12 +46,13 @@ std::vector<std::string> ProgramGroupCommands(std::uint8_t osKind, const std::st
   const bool nt = osKind == kOsWindowsNt;
   std::vector<std::string> commands;
   for (const GroupRow& row : kGroupRows) {
-    const bool wanted = row.when == When::Always || (row.when == When::OnNt && nt) ||
-                        (row.when == When::NotOnNt && !nt) ||
-                        (row.when == When::AdminToolkit && adminToolkitPresent &&
-                         (flags & kFlagAdminToolkit) != 0);
+    const bool wanted =
+        row.when == When::Always || (row.when == When::OnNt && nt) ||
+        (row.when == When::NotOnNt && !nt) ||
+        (row.when == When::AdminToolkit && adminToolkitPresent && (flags & kFlagAdminToolkit) != 0);
     if (!wanted) continue;
-    commands.push_back(Short(Fill(Fill(row.command, "{OsName}", osName), "{TargetDir}", targetDir)));
+    commands.push_back(
+        Short(Fill(Fill(row.command, "{OsName}", osName), "{TargetDir}", targetDir)));
   }
   return commands;
 }
@@ -66,6 +68,8 @@ void SendProgramGroupCommands(TMainWin& win, const std::string& targetDir) {
   }
 }
 
-void DeleteOldGroup(TMainWin& win) { win.DdeConv.DeleteOldGroup(); }
+void DeleteOldGroup(TMainWin& win) {
+  win.DdeConv.DeleteOldGroup();
+}
 
 }  // namespace nox

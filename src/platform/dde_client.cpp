@@ -38,11 +38,13 @@ int ConnectSocket(const std::filesystem::path& path) {
 }
 
 // The server's answer to a connect, waiting until the deadline.
-std::optional<dde::Message> AwaitAnswer(int fd, dde::FrameReader& reader, Clock::time_point deadline) {
+std::optional<dde::Message> AwaitAnswer(int fd, dde::FrameReader& reader,
+                                        Clock::time_point deadline) {
   for (;;) {
     if (std::optional<dde::Message> message = reader.Next()) return message;
     if (reader.Broken()) return std::nullopt;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd p{fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
@@ -75,7 +77,9 @@ DdeString DdeClient::CreateStringHandle(std::string_view text) {
   return handle;
 }
 
-void DdeClient::FreeStringHandle(DdeString handle) { strings_.erase(handle); }
+void DdeClient::FreeStringHandle(DdeString handle) {
+  strings_.erase(handle);
+}
 
 std::string DdeClient::StringOf(DdeString handle) const {
   auto it = strings_.find(handle);
@@ -93,7 +97,8 @@ DdeConv DdeClient::Connect(DdeString service, DdeString topic, const DdeContext&
   Conversation conversation;
   conversation.fd = fd;
   std::optional<dde::Message> answer;
-  if (dde::SendMessage(fd, dde::Connect{context.codePage, serviceName, topicName}, connectTimeoutMs_)) {
+  if (dde::SendMessage(fd, dde::Connect{context.codePage, serviceName, topicName},
+                       connectTimeoutMs_)) {
     answer = AwaitAnswer(fd, conversation.reader, deadline);
   }
   const auto* accepted = answer ? std::get_if<dde::Accepted>(&*answer) : nullptr;
@@ -142,7 +147,9 @@ DdeData DdeClient::CreateDataHandle(std::string_view bytes, std::uint32_t format
   return handle;
 }
 
-void DdeClient::FreeDataHandle(DdeData handle) { data_.erase(handle); }
+void DdeClient::FreeDataHandle(DdeData handle) {
+  data_.erase(handle);
+}
 
 DdeTransactionId DdeClient::ClientTransaction(DdeData data, DdeConv conv, DdeString item,
                                               DdeTransaction type, std::uint32_t timeout) {
@@ -178,9 +185,11 @@ void DdeClient::OnReadable(DdeConv conv) {
     it = conversations_.find(conv);
     if (it == conversations_.end()) return;
     if (const auto* done = std::get_if<dde::Complete>(&message)) {
-      callback_({DdeNotificationKind::TransactionComplete, conv, done->transaction, true, it->second.info.user});
+      callback_({DdeNotificationKind::TransactionComplete, conv, done->transaction, true,
+                 it->second.info.user});
     } else if (const auto* failed = std::get_if<dde::Failed>(&message)) {
-      callback_({DdeNotificationKind::TransactionComplete, conv, failed->transaction, false, it->second.info.user});
+      callback_({DdeNotificationKind::TransactionComplete, conv, failed->transaction, false,
+                 it->second.info.user});
     } else if (std::holds_alternative<dde::Disconnect>(message)) {
       Lost(conv);
       return;

@@ -13,7 +13,8 @@ std::filesystem::path ServiceDirectory(const std::filesystem::path& machineDir) 
   return machineDir / "run" / "dde";
 }
 
-std::filesystem::path ServiceSocket(const std::filesystem::path& serviceDir, std::string_view service) {
+std::filesystem::path ServiceSocket(const std::filesystem::path& serviceDir,
+                                    std::string_view service) {
   if (service.empty() || service.find_first_of("/\\") != std::string_view::npos || service == "." ||
       service == "..") {
     return {};

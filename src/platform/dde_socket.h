@@ -11,7 +11,8 @@ namespace nox::dde {
 // machine's run directory, <machine>/run/dde/<SERVICE>.sock. Nothing when
 // the name cannot be a service (empty, or holding a path separator).
 std::filesystem::path ServiceDirectory(const std::filesystem::path& machineDir);
-std::filesystem::path ServiceSocket(const std::filesystem::path& serviceDir, std::string_view service);
+std::filesystem::path ServiceSocket(const std::filesystem::path& serviceDir,
+                                    std::string_view service);
 
 // Sends one message whole on a non-blocking socket, waiting at most
 // timeoutMs for room; false when the peer is gone or does not read.

@@ -44,7 +44,8 @@ class Cursor {
   std::uint32_t U32() {
     std::string_view b = Take(4);
     if (b.size() < 4) return 0;
-    return Byte(b, 0) | Byte(b, 1) << 8 | Byte(b, 2) << 16 | static_cast<std::uint32_t>(Byte(b, 3)) << 24;
+    return Byte(b, 0) | Byte(b, 1) << 8 | Byte(b, 2) << 16 |
+           static_cast<std::uint32_t>(Byte(b, 3)) << 24;
   }
   std::string Bytes(std::size_t n) { return std::string(Take(n)); }
   // True when every field was there and nothing is left over.

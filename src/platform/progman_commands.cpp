@@ -1,12 +1,17 @@
 #include "platform/progman_commands.h"
 
-
 namespace nox {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 class Parser {
  public:
@@ -73,7 +78,8 @@ class Parser {
       return true;
     }
     while (!AtEnd() && Peek() != ',' && Peek() != ')') {
-      if (std::string_view("\"[]()").find(Peek()) != std::string_view::npos) return Error("unexpected character");
+      if (std::string_view("\"[]()").find(Peek()) != std::string_view::npos)
+        return Error("unexpected character");
       arg.push_back(text_[pos_++]);
     }
     while (!arg.empty() && IsBlank(arg.back())) arg.pop_back();
@@ -109,14 +115,17 @@ class Parser {
 
 }  // namespace
 
-ProgmanParse ParseProgmanCommands(std::string_view text) { return Parser(text).Run(); }
+ProgmanParse ParseProgmanCommands(std::string_view text) {
+  return Parser(text).Run();
+}
 
 std::string ProgmanFileName(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
-    out.push_back(u < 0x20 || std::string_view("*/:<>?\\|\"").find(c) != std::string_view::npos ? '_' : c);
+    out.push_back(
+        u < 0x20 || std::string_view("*/:<>?\\|\"").find(c) != std::string_view::npos ? '_' : c);
   }
   while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
   return out;

@@ -18,8 +18,12 @@ namespace {
 constexpr std::size_t kMaxPath = 259;
 constexpr std::uint32_t kListAll = kAttrHidden | kAttrSystem | kAttrDirectory | kAttrReadOnly;
 
-ProgmanOutcome Ok() { return {true, {}}; }
-ProgmanOutcome Failure(std::string why) { return {false, std::move(why)}; }
+ProgmanOutcome Ok() {
+  return {true, {}};
+}
+ProgmanOutcome Failure(std::string why) {
+  return {false, std::move(why)};
+}
 
 // The argument at an index, empty when it was left out.
 std::string Arg(const ProgmanCommand& command, std::size_t index) {
@@ -65,7 +69,9 @@ std::string BaseNameOf(const std::string& path) {
   return name;
 }
 
-std::string ErrorText(Win32Error error) { return "error " + std::to_string(error); }
+std::string ErrorText(Win32Error error) {
+  return "error " + std::to_string(error);
+}
 
 // Creates a folder and every missing folder above it.
 Win32Error MakeFolders(FileSystem& files, const std::string& path) {
@@ -141,8 +147,9 @@ bool Activates(long showCommand) {
 }  // namespace
 
 std::string ProgramsFolder(SystemInfo& system) {
-  const char* below = system.PlatformId() == kPlatformNt ? "\\Profiles\\All Users\\Start Menu\\Programs"
-                                                         : "\\Start Menu\\Programs";
+  const char* below = system.PlatformId() == kPlatformNt
+                          ? "\\Profiles\\All Users\\Start Menu\\Programs"
+                          : "\\Start Menu\\Programs";
   return system.WindowsDirectory() + below;
 }
 
@@ -220,7 +227,8 @@ ProgmanOutcome ProgramGroups::DeleteGroup(const ProgmanCommand& command) {
   return Ok();
 }
 
-// AddItem(CmdLine[,Name[,IconPath[,IconIndex[,xPos,yPos[,DefDir[,HotKey[,fMinimize[,fSeparateMemSpace]]]]]]]])
+// AddItem(CmdLine[,Name[,IconPath[,IconIndex[,xPos,yPos[,DefDir[,HotKey[,fMinimize
+//         [,fSeparateMemSpace]]]]]]]])
 ProgmanOutcome ProgramGroups::AddItem(const ProgmanCommand& command) {
   if (current_.empty() || !files_.DirectoryExists(current_)) return Failure("no current group");
   const std::string commandLine = Arg(command, 0);

@@ -39,7 +39,8 @@ std::pair<int, std::string> Shell(const std::string& command) {
   std::string out;
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   std::array<char, 4096> block{};
-  for (std::size_t n; (n = fread(block.data(), 1, block.size(), pipe)) > 0;) out.append(block.data(), n);
+  for (std::size_t n; (n = fread(block.data(), 1, block.size(), pipe)) > 0;)
+    out.append(block.data(), n);
   const int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
@@ -54,7 +55,9 @@ class PollUi : public UserInterface {
   }
   void ProcessEvents() override { Dispatch(0); }
   void WaitForEvents(int) override { Dispatch(-1); }
-  void WatchDescriptor(int fd, std::function<void()> onReadable) override { watched_[fd] = std::move(onReadable); }
+  void WatchDescriptor(int fd, std::function<void()> onReadable) override {
+    watched_[fd] = std::move(onReadable);
+  }
   void UnwatchDescriptor(int fd) override { watched_.erase(fd); }
   [[noreturn]] void EndProgram() override { std::abort(); }
 
@@ -88,8 +91,8 @@ struct PeerRun : ::testing::Test {
 
   std::pair<int, std::string> Tool(const std::string& command, const std::string& args = "",
                                    const std::string& options = "") {
-    return Shell("'" + Bin("noxwall-machine").string() + "' " + command + " '" + machine.string() + "' " +
-                 args + " " + options);
+    return Shell("'" + Bin("noxwall-machine").string() + "' " + command + " '" + machine.string() +
+                 "' " + args + " " + options);
   }
 
   // Sends commands on one conversation, each waited for; their outcomes.
@@ -99,13 +102,15 @@ struct PeerRun : ::testing::Test {
     DdeClient client(ui, dde::ServiceDirectory(machine), [&](const DdeNotification& n) {
       if (n.kind == DdeNotificationKind::TransactionComplete) outcomes[n.transaction] = n.succeeded;
     });
-    const DdeConv conv = client.Connect(client.CreateStringHandle("PROGMAN"), client.CreateStringHandle(""),
-                                        DdeContext{});
+    const DdeConv conv = client.Connect(client.CreateStringHandle("PROGMAN"),
+                                        client.CreateStringHandle(""), DdeContext{});
     EXPECT_NE(conv, 0u);
     std::vector<bool> results;
     for (const std::string& c : commands) {
-      const DdeData data = client.CreateDataHandle(std::string_view(c.c_str(), c.size() + 1), kCfText);
-      const DdeTransactionId id = client.ClientTransaction(data, conv, 0, DdeTransaction::Execute, kTimeoutAsync);
+      const DdeData data =
+          client.CreateDataHandle(std::string_view(c.c_str(), c.size() + 1), kCfText);
+      const DdeTransactionId id =
+          client.ClientTransaction(data, conv, 0, DdeTransaction::Execute, kTimeoutAsync);
       EXPECT_NE(id, 0u);
       while (!outcomes.count(id)) ui.WaitForEvents(-1);
       results.push_back(outcomes[id]);
@@ -123,7 +128,8 @@ TEST_F(PeerRun, MakesTheSuitesGroupAndLogsEveryCommand) {
             fs::perms::owner_read | fs::perms::owner_write);
 
   std::vector<std::string> commands = {R"([DeleteGroup("Tu-Var for Windows NT")])"};
-  for (const std::string& c : ProgramGroupCommands(4, "Windows NT", "C:\\NOXWALL", 0, false)) commands.push_back(c);
+  for (const std::string& c : ProgramGroupCommands(4, "Windows NT", "C:\\NOXWALL", 0, false))
+    commands.push_back(c);
   commands.push_back("[AddItem(C:\\NOXWALL\\X.EXE,X][ShowGroup(G,1)]");
   const std::vector<bool> outcomes = Send(commands);
   EXPECT_EQ(outcomes, (std::vector<bool>{false, true, true, true, true, true, true, false}));
@@ -133,22 +139,30 @@ TEST_F(PeerRun, MakesTheSuitesGroupAndLogsEveryCommand) {
   EXPECT_FALSE(fs::exists(machine / "run" / "progman.pid"));
   EXPECT_FALSE(fs::exists(dde::ServiceSocket(dde::ServiceDirectory(machine), "PROGMAN")));
 
-  const fs::path group = machine / "drive_c/WINNT/Profiles/All Users/Start Menu/Programs/NOXWALL for Windows NT";
+  const fs::path group =
+      machine / "drive_c/WINNT/Profiles/All Users/Start Menu/Programs/NOXWALL for Windows NT";
   for (const char* item : {"NOXWALL", "NT-Check", "Help", "Da-Vevar"}) {
     const fs::path link = group / (std::string(item) + ".lnk");
     ASSERT_TRUE(fs::exists(link)) << item;
     const auto info = Shell("lnkinfo '" + link.string() + "'");
     if (info.second.find("not found") != std::string::npos) continue;  // lnkinfo not installed
-    EXPECT_NE(info.second.find("Description\t\t\t: " + std::string(item)), std::string::npos) << info.second;
-    EXPECT_NE(info.second.find("Local path\t\t\t: C:\\NOXWALL\\"), std::string::npos) << info.second;
+    EXPECT_NE(info.second.find("Description\t\t\t: " + std::string(item)), std::string::npos)
+        << info.second;
+    EXPECT_NE(info.second.find("Local path\t\t\t: C:\\NOXWALL\\"), std::string::npos)
+        << info.second;
   }
 
   const std::string log = Slurp(machine / "logs" / "progman.log");
-  EXPECT_NE(log.find(R"([DeleteGroup("Tu-Var for Windows NT")] -> failed: no such group)"), std::string::npos);
-  EXPECT_NE(log.find(R"([CreateGroup("NOXWALL for Windows NT","TUVAR.GRP")] -> ok)"), std::string::npos);
-  EXPECT_NE(log.find(R"([AddItem("C:\NOXWALL\DAVEVAR.EXE","Da-Vevar",,)] -> ok)"), std::string::npos);
-  EXPECT_NE(log.find("[AddItem(C:\\NOXWALL\\X.EXE,X][ShowGroup(G,1)] -> failed: unexpected character at 27"),
-            std::string::npos)
+  EXPECT_NE(log.find(R"([DeleteGroup("Tu-Var for Windows NT")] -> failed: no such group)"),
+            std::string::npos);
+  EXPECT_NE(log.find(R"([CreateGroup("NOXWALL for Windows NT","TUVAR.GRP")] -> ok)"),
+            std::string::npos);
+  EXPECT_NE(log.find(R"([AddItem("C:\NOXWALL\DAVEVAR.EXE","Da-Vevar",,)] -> ok)"),
+            std::string::npos);
+  EXPECT_NE(
+      log.find(
+          "[AddItem(C:\\NOXWALL\\X.EXE,X][ShowGroup(G,1)] -> failed: unexpected character at 27"),
+      std::string::npos)
       << log;
 }
 
@@ -157,8 +171,8 @@ TEST_F(PeerRun, TheStandInStartsThePeerOfItsMachine) {
   const fs::path standIn = machine / "drive_c/WINDOWS/PROGMAN.EXE";
   ASSERT_TRUE(fs::exists(standIn));
   // Started as the runner starts it: in the background, told where things are.
-  const std::string command = "NOXWALL_BIN='" + Bin("").string() + "' NOXWALL_MACHINE='" + machine.string() +
-                              "' '" + standIn.string() + "' >/dev/null 2>&1 &";
+  const std::string command = "NOXWALL_BIN='" + Bin("").string() + "' NOXWALL_MACHINE='" +
+                              machine.string() + "' '" + standIn.string() + "' >/dev/null 2>&1 &";
   ASSERT_EQ(std::system(command.c_str()), 0);
   // Whoever started it, the machine tool ends it.
   for (int i = 0; i < 200 && !fs::exists(machine / "run" / "progman.pid"); ++i) {

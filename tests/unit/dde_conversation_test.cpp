@@ -90,9 +90,9 @@ TEST(DdeConversationTest, NoServerAndNoStartMeansNoConversation) {
 
   conv.DeleteOldGroup();
   EXPECT_FALSE(conv.SendCommand("[ShowGroup(\"TUVAR.GRP\",1)]", false));
-  EXPECT_EQ(run.JournalLines(),
-            (std::vector<std::string>{JournalLine("[DeleteGroup(\"Tu-Var for Windows 95\")]", false),
-                                      JournalLine("[ShowGroup(\"TUVAR.GRP\",1)]", false)}));
+  EXPECT_EQ(run.JournalLines(), (std::vector<std::string>{
+                                    JournalLine("[DeleteGroup(\"Tu-Var for Windows 95\")]", false),
+                                    JournalLine("[ShowGroup(\"TUVAR.GRP\",1)]", false)}));
 }
 
 TEST(DdeConversationTest, StartedProgramManagerAnswersTheSecondConnect) {
@@ -207,7 +207,8 @@ TEST(DdeConversationTest, CommandsAfterProgramManagerEndedAreDropped) {
   ASSERT_TRUE(run.RunEventsUntil([&] { return !conv.IsOpen(); }));
   EXPECT_FALSE(conv.SendCommand("[CreateGroup(\"Lost\")]", false));
   conv.DeleteOldGroup();
-  EXPECT_EQ(run.JournalLines().back(), JournalLine("[DeleteGroup(\"Tu-Var for Windows 95\")]", false));
+  EXPECT_EQ(run.JournalLines().back(),
+            JournalLine("[DeleteGroup(\"Tu-Var for Windows 95\")]", false));
 }
 
 TEST(DdeConversationTest, AnEndedConversationReleasesAWaitingRequest) {

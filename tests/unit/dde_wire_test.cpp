@@ -59,10 +59,10 @@ TEST(DdeWireTest, MalformedBodiesAreRefused) {
   const std::string complete = Encode(Complete{1}).substr(4);
   const std::string connect = Encode(Connect{1004, "PROGMAN", "x"}).substr(4);
   const std::string cases[] = {
-      "",                               // no type
-      std::string(1, '\x09'),           // unknown type
-      complete.substr(0, 3),            // field cut short
-      complete + "x",                   // bytes left over
+      "",                      // no type
+      std::string(1, '\x09'),  // unknown type
+      complete.substr(0, 3),   // field cut short
+      complete + "x",          // bytes left over
       connect.substr(0, connect.size() - 1),
       std::string("\x04\x01\0\0\0\x01\0\0\0\xFF\xFF\xFF\x7F", 13),  // data longer than the body
   };

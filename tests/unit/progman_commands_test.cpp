@@ -61,18 +61,18 @@ TEST(ProgmanCommandsTest, RefusesMalformedStringsWhole) {
   const char* cases[] = {
       "",
       "   ",
-      "CreateGroup(x)",               // no brackets
-      "[CreateGroup(x)",              // no closing bracket
-      "[CreateGroup(x]",              // no closing parenthesis
-      "[CreateGroup(\"x)]",           // unterminated string
-      "[CreateGroup(\"x\" y)]",       // text after a closing quote
-      "[(x)]",                        // no name
-      "[1Group(x)]",                  // a name starts with a letter
-      "[Create Group(x)]",            // blank inside the name
-      "[CreateGroup(a\"b)]",          // quote inside a bare word
-      "[CreateGroup(a(b))]",          // parenthesis inside a bare word
-      "[DeleteGroup(Old)] junk",      // text after the last command
-      "[DeleteGroup(Old)][",          // a second command cut short
+      "CreateGroup(x)",           // no brackets
+      "[CreateGroup(x)",          // no closing bracket
+      "[CreateGroup(x]",          // no closing parenthesis
+      "[CreateGroup(\"x)]",       // unterminated string
+      "[CreateGroup(\"x\" y)]",   // text after a closing quote
+      "[(x)]",                    // no name
+      "[1Group(x)]",              // a name starts with a letter
+      "[Create Group(x)]",        // blank inside the name
+      "[CreateGroup(a\"b)]",      // quote inside a bare word
+      "[CreateGroup(a(b))]",      // parenthesis inside a bare word
+      "[DeleteGroup(Old)] junk",  // text after the last command
+      "[DeleteGroup(Old)][",      // a second command cut short
   };
   for (const char* text : cases) {
     const ProgmanParse parse = ParseProgmanCommands(text);

@@ -51,11 +51,14 @@ struct Sending {
   std::optional<TMainWin> win;
 };
 
-std::string WithZero(const std::string& text) { return text + std::string(1, '\0'); }
+std::string WithZero(const std::string& text) {
+  return text + std::string(1, '\0');
+}
 
 TEST(ProgramGroupSendingTest, TheGroupsCommandsGoOutInOrder) {
   Sending s;
-  test::FakeDdeServer server(s.built->machine.Dir(), "PROGMAN", test::FakeDdeServer::OnConnect::Accept);
+  test::FakeDdeServer server(s.built->machine.Dir(), "PROGMAN",
+                             test::FakeDdeServer::OnConnect::Accept);
   ASSERT_TRUE(s.win->OpenConversation());
   s.built->machine.Files().MakeDir("C:\\NOX");
   s.built->machine.Files().Create("C:\\NOX\\AVADMIN.EXE");
@@ -82,7 +85,8 @@ TEST(ProgramGroupSendingTest, WithoutAConversationNothingIsSent) {
   Sending s;
   // As in a network run: the conversation is never opened, though Program
   // Manager runs.
-  test::FakeDdeServer server(s.built->machine.Dir(), "PROGMAN", test::FakeDdeServer::OnConnect::Accept);
+  test::FakeDdeServer server(s.built->machine.Dir(), "PROGMAN",
+                             test::FakeDdeServer::OnConnect::Accept);
   DeleteOldGroup(*s.win);
   SendProgramGroupCommands(*s.win, "C:\\NOX");
   std::this_thread::sleep_for(std::chrono::milliseconds(50));

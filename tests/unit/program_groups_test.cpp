@@ -51,7 +51,9 @@ struct Groups {
   }
 
   std::string Folder() { return ProgramsFolder(built.machine.System()); }
-  std::filesystem::path Host(const std::string& dos) { return built.machine.Files().HostPath(dos).value; }
+  std::filesystem::path Host(const std::string& dos) {
+    return built.machine.Files().HostPath(dos).value;
+  }
   std::optional<test::ReadLink> Link(const std::string& dos) {
     std::ifstream in(Host(dos), std::ios::binary);
     std::stringstream bytes;
@@ -70,13 +72,16 @@ std::vector<std::string> SuiteCommands(std::uint8_t osKind, const char* osName) 
 
 TEST(ProgramGroupsTest, TheSuitesGroupOnWindows95) {
   Groups g;
-  for (const std::string& c : SuiteCommands(kOsWindows95, "Windows 95")) EXPECT_TRUE(g.Run(c).ok) << c;
+  for (const std::string& c : SuiteCommands(kOsWindows95, "Windows 95"))
+    EXPECT_TRUE(g.Run(c).ok) << c;
 
   const std::string group = "C:\\WINDOWS\\Start Menu\\Programs\\NOXWALL for Windows 95";
   EXPECT_EQ(g.Folder(), "C:\\WINDOWS\\Start Menu\\Programs");
-  const std::pair<const char*, const char*> items[] = {
-      {"NOXWALL", "TUVAR.EXE"}, {"Za-Zuzud", "ZAZUZUDW.EXE"}, {"Help", "TUVAR.HLP"},
-      {"DOS Menu", "TUVARDOS.EXE"}, {"Da-Vevar", "DAVEVAR.EXE"}};
+  const std::pair<const char*, const char*> items[] = {{"NOXWALL", "TUVAR.EXE"},
+                                                       {"Za-Zuzud", "ZAZUZUDW.EXE"},
+                                                       {"Help", "TUVAR.HLP"},
+                                                       {"DOS Menu", "TUVARDOS.EXE"},
+                                                       {"Da-Vevar", "DAVEVAR.EXE"}};
   for (const auto& [name, program] : items) {
     const std::optional<test::ReadLink> link = g.Link(group + "\\" + name + ".lnk");
     ASSERT_TRUE(link.has_value()) << name;
@@ -93,7 +98,8 @@ TEST(ProgramGroupsTest, TheSuitesGroupOnWindows95) {
 
 TEST(ProgramGroupsTest, TheSuitesGroupOnWindowsNtIsEveryUsers) {
   Groups g("nt40");
-  for (const std::string& c : SuiteCommands(kOsWindowsNt, "Windows NT")) EXPECT_TRUE(g.Run(c).ok) << c;
+  for (const std::string& c : SuiteCommands(kOsWindowsNt, "Windows NT"))
+    EXPECT_TRUE(g.Run(c).ok) << c;
   const std::string group =
       "C:\\WINNT\\Profiles\\All Users\\Start Menu\\Programs\\NOXWALL for Windows NT";
   const std::optional<test::ReadLink> link = g.Link(group + "\\NT-Check.lnk");
@@ -106,8 +112,10 @@ TEST(ProgramGroupsTest, TheSuitesGroupOnWindowsNtIsEveryUsers) {
 
 TEST(ProgramGroupsTest, AnExistingGroupIsOpenedWithItsItems) {
   Groups g;
-  ASSERT_TRUE(g.Run(R"([CreateGroup("Tools")][AddItem("C:\Program Files\NOXWALL\TUVAR.EXE","Old")])").ok);
-  ASSERT_TRUE(g.Run(R"([CreateGroup("Other")][CreateGroup("TOOLS")][AddItem("C:\A.EXE","New")])").ok);
+  ASSERT_TRUE(
+      g.Run(R"([CreateGroup("Tools")][AddItem("C:\Program Files\NOXWALL\TUVAR.EXE","Old")])").ok);
+  ASSERT_TRUE(
+      g.Run(R"([CreateGroup("Other")][CreateGroup("TOOLS")][AddItem("C:\A.EXE","New")])").ok);
   FileSystem& files = g.built.machine.Files();
   EXPECT_TRUE(files.FileExists(g.Folder() + "\\Tools\\Old.lnk"));
   EXPECT_TRUE(files.FileExists(g.Folder() + "\\Tools\\New.lnk"));
@@ -116,7 +124,9 @@ TEST(ProgramGroupsTest, AnExistingGroupIsOpenedWithItsItems) {
 
 TEST(ProgramGroupsTest, DeleteGroupTakesItsItemsAlong) {
   Groups g;
-  ASSERT_TRUE(g.Run(R"([CreateGroup("Tu-Var for Windows 95")][AddItem("C:\A.EXE","A")][AddItem("C:\B.EXE","B")])").ok);
+  const std::string make = R"([CreateGroup("Tu-Var for Windows 95")])"
+                           R"([AddItem("C:\A.EXE","A")][AddItem("C:\B.EXE","B")])";
+  ASSERT_TRUE(g.Run(make).ok);
   const std::string group = g.Folder() + "\\Tu-Var for Windows 95";
   g.built.machine.Files().SetAttributes(group + "\\B.lnk", kAttrReadOnly);
 
@@ -130,7 +140,9 @@ TEST(ProgramGroupsTest, DeleteGroupTakesItsItemsAlong) {
 TEST(ProgramGroupsTest, AddItemTakesEveryArgument) {
   Groups g;
   ASSERT_TRUE(g.Run(R"([CreateGroup(G)])").ok);
-  ASSERT_TRUE(g.Run(R"([AddItem("C:\Program Files\NOXWALL\TUVAR.EXE /VERIFY","Check",C:\I.ICO,3,10,20,C:\WORK,1620,1,0)])").ok);
+  const std::string add = R"([AddItem("C:\Program Files\NOXWALL\TUVAR.EXE /VERIFY","Check",)"
+                          R"(C:\I.ICO,3,10,20,C:\WORK,1620,1,0)])";
+  ASSERT_TRUE(g.Run(add).ok);
   const std::optional<test::ReadLink> link = g.Link(g.Folder() + "\\G\\Check.lnk");
   ASSERT_TRUE(link.has_value());
   // A program path with blanks ends where the existing file does.
@@ -207,11 +219,14 @@ TEST(ProgramGroupCommandsTest, RowsFollowTheSystemAndTheToolkit) {
       {kOsWindowsNt, 0, false, {"NOXWALL", "NT-Check", "Help", "Da-Vevar"}},
       {kOsWindowsNt, kFlagAdminToolkit, false, {"NOXWALL", "NT-Check", "Help", "Da-Vevar"}},
       {kOsWindowsNt, 0, true, {"NOXWALL", "NT-Check", "Help", "Da-Vevar"}},
-      {kOsWindows95, kFlagAdminToolkit, true,
+      {kOsWindows95,
+       kFlagAdminToolkit,
+       true,
        {"NOXWALL", "Za-Zuzud", "Help", "DOS Menu", "Da-Vevar", "Administrator's Toolkit"}},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> commands = ProgramGroupCommands(c.os, "OS", "C:\\T", c.flags, c.toolkitFile);
+    const std::vector<std::string> commands =
+        ProgramGroupCommands(c.os, "OS", "C:\\T", c.flags, c.toolkitFile);
     ASSERT_GE(commands.size(), 2u);
     EXPECT_EQ(commands[0], R"([CreateGroup("NOXWALL for OS","TUVAR.GRP")])");
     EXPECT_EQ(commands[1], R"([ShowGroup("TUVAR.GRP",1)])");

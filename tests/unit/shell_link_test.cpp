@@ -35,7 +35,8 @@ ShellLink Sample(bool unicode) {
 
 TEST(ShellLinkTest, ReadsBackWhatWasWritten) {
   for (bool unicode : {false, true}) {
-    const std::optional<test::ReadLink> read = test::ShellLinkReader::Read(EncodeShellLink(Sample(unicode)));
+    const std::optional<test::ReadLink> read =
+        test::ShellLinkReader::Read(EncodeShellLink(Sample(unicode)));
     ASSERT_TRUE(read.has_value()) << unicode;
     EXPECT_EQ(read->flags & 0x80, unicode ? 0x80u : 0u);
     EXPECT_EQ(read->basePath, "C:\\Program Files\\NOXWALL\\TUVAR.EXE");

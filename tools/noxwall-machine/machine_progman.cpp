@@ -40,7 +40,8 @@ pid_t RunningPeer(const std::filesystem::path& machineDir) {
 std::string ReadAll(int fd) {
   std::string text;
   char buffer[512];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
   return text;
 }
 

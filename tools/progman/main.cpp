@@ -15,8 +15,8 @@
 
 #include "platform/dde_socket.h"
 #include "platform/machine.h"
-#include "platform/program_groups.h"
 #include "platform/progman_commands.h"
+#include "platform/program_groups.h"
 #include "platform/system_info.h"
 #include "progman_log.h"
 #include "progman_server.h"
@@ -70,7 +70,8 @@ void SignalReady() {
 bool Execute(nox::ProgramGroups& groups, const nox::ProgmanLog& log, std::string_view text) {
   const nox::ProgmanParse parse = nox::ParseProgmanCommands(text);
   if (!parse.ok()) {
-    log.Write(std::string(text) + " -> failed: " + parse.error + " at " + std::to_string(parse.errorAt));
+    log.Write(std::string(text) + " -> failed: " + parse.error + " at " +
+              std::to_string(parse.errorAt));
     return false;
   }
   bool ok = true;
@@ -104,7 +105,8 @@ int Serve(const std::filesystem::path& dir) {
                              [&](const std::string& event) { log.Write(event); }});
   std::string error;
   if (!InstallStopSignals() || !server.Listen(error)) {
-    std::fprintf(stderr, "noxwall-progman: %s\n", error.empty() ? std::strerror(errno) : error.c_str());
+    std::fprintf(stderr, "noxwall-progman: %s\n",
+                 error.empty() ? std::strerror(errno) : error.c_str());
     return 1;
   }
   const std::filesystem::path pidFile = dir / "run" / "progman.pid";

@@ -33,7 +33,8 @@ bool FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
 bool SomeoneListens(const sockaddr_un& address) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool listening = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool listening =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
   return listening;
 }
@@ -43,7 +44,9 @@ bool SomeoneListens(const sockaddr_un& address) {
 ProgmanServer::ProgmanServer(std::filesystem::path socketPath, Handlers handlers)
     : socketPath_(std::move(socketPath)), handlers_(std::move(handlers)) {}
 
-ProgmanServer::~ProgmanServer() { Close(); }
+ProgmanServer::~ProgmanServer() {
+  Close();
+}
 
 bool ProgmanServer::Listen(std::string& error) {
   sockaddr_un address;
@@ -110,10 +113,12 @@ bool ProgmanServer::Serve(int fd, Client& client) {
     if (!Handle(fd, client, *message)) return false;
   }
   if (client.reader.Broken()) {
-    if (client.connected && handlers_.note) handlers_.note("conversation broken by a malformed message");
+    if (client.connected && handlers_.note)
+      handlers_.note("conversation broken by a malformed message");
     return false;
   }
-  if (!open && client.connected && handlers_.note) handlers_.note("conversation ended by the client");
+  if (!open && client.connected && handlers_.note)
+    handlers_.note("conversation ended by the client");
   return open;
 }
 

@@ -30,8 +30,10 @@ class ShellLinkReader {
     ShellLinkReader r(bytes);
     ReadLink link;
     if (r.U32(0) != 0x4C) return std::nullopt;
-    static const unsigned char kClsid[16] = {0x01, 0x14, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
-    if (bytes.size() < 0x4C || bytes.substr(4, 16) != std::string_view(reinterpret_cast<const char*>(kClsid), 16)) {
+    static const unsigned char kClsid[16] = {0x01, 0x14, 0x02, 0, 0, 0, 0, 0,
+                                             0xC0, 0,    0,    0, 0, 0, 0, 0x46};
+    if (bytes.size() < 0x4C ||
+        bytes.substr(4, 16) != std::string_view(reinterpret_cast<const char*>(kClsid), 16)) {
       return std::nullopt;
     }
     link.flags = r.U32(0x14);
@@ -56,8 +58,11 @@ class ShellLinkReader {
     }
     const bool unicode = (link.flags & 0x80) != 0;
     const std::pair<std::uint32_t, std::optional<std::string>*> strings[] = {
-        {0x04, &link.name}, {0x08, nullptr}, {0x10, &link.workingDir},
-        {0x20, &link.arguments}, {0x40, &link.iconLocation}};
+        {0x04, &link.name},
+        {0x08, nullptr},
+        {0x10, &link.workingDir},
+        {0x20, &link.arguments},
+        {0x40, &link.iconLocation}};
     for (const auto& [flag, target] : strings) {
       if (!(link.flags & flag)) continue;
       std::string text = r.Counted(at, unicode);
