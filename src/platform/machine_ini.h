@@ -33,16 +33,27 @@ class MachineIni {
   // Keys compare without regard to case.
   std::optional<std::string> Fault(std::string_view key);
 
-  // Changes one entry and writes the file.
+  // Changes one entry and writes the file (replaced whole, never half
+  // written). Throws std::runtime_error when it cannot be written.
   void Set(std::string_view section, std::string_view key, std::string_view value);
 
  private:
   const IniDocument& Current();
 
+  // What the file was like when it was read: a change within the same
+  // timestamp tick would go unseen, so a file read less than a second after
+  // its last change is read again the next time.
+  struct Stamp {
+    std::int64_t mtimeNs = 0;
+    std::uintmax_t size = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+
   std::filesystem::path file_;
   IniDocument doc_;
-  std::optional<std::filesystem::file_time_type> loadedTime_;
-  std::uintmax_t loadedSize_ = 0;
+  std::optional<Stamp> loaded_;
+  std::int64_t loadedAtNs_ = 0;
 };
 
 }  // namespace nox

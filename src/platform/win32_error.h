@@ -33,6 +33,7 @@ inline constexpr Win32Error kErrorInvalidName = 123;
 inline constexpr Win32Error kErrorDirNotEmpty = 145;
 inline constexpr Win32Error kErrorAlreadyExists = 183;
 inline constexpr Win32Error kErrorFilenameTooLong = 206;
+inline constexpr Win32Error kErrorDirectory = 267;  // the name is not a directory
 
 // A value or the error that prevented it. File services never throw: every
 // result is one of these, tested where it occurs.

@@ -1,0 +1,156 @@
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/ansi_string.h"
+#include "platform/dos_attributes.h"
+#include "platform/file_system_impl.h"
+#include "platform/short_names.h"
+#include "platform/wildcard.h"
+
+namespace nox {
+
+// The entries of one directory that match the pattern by name, taken when
+// the search starts; their attributes, size and time are read as the
+// search reaches them.
+struct DirSearch::State {
+  enum class Kind { Entry, Dot, Label };
+  struct Candidate {
+    Kind kind;
+    std::string name;
+    std::string shortName;
+    std::string hostPath;
+    bool maybeLink = false;  // the host did not say it is no link
+    FileTime time = 0;       // of the dot entries, known at the start
+  };
+
+  std::vector<Candidate> candidates;
+  std::size_t next = 0;
+  std::uint32_t mask = 0;
+  HostBounds bounds;
+  FindData current;
+
+  Win32Error Advance();
+};
+
+namespace {
+
+constexpr std::uint32_t kFilteredBits = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+FileTime TimeOf(const struct stat& st) {
+  return static_cast<FileTime>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+Win32Error DirSearch::State::Advance() {
+  while (next < candidates.size()) {
+    const Candidate& c = candidates[next++];
+    FindData data;
+    data.name = c.name;
+    data.shortName = c.shortName;
+    if (c.kind == Kind::Label || c.kind == Kind::Dot) {
+      data.attributes = c.kind == Kind::Label ? kAttrVolumeLabel : kAttrDirectory;
+      data.time = c.time;
+      current = std::move(data);
+      return kErrorSuccess;
+    }
+    struct stat st {};
+    if (c.maybeLink && lstat(c.hostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        !bounds.LinkAllowed(c.hostPath)) {
+      continue;
+    }
+    if (stat(c.hostPath.c_str(), &st) != 0) continue;
+    data.time = TimeOf(st);
+    data.attributes = ReadDosAttributes(c.hostPath, st);
+    if (data.attributes & kFilteredBits & ~mask) continue;
+    if (S_ISREG(st.st_mode)) data.size = static_cast<std::uint64_t>(st.st_size);
+    current = std::move(data);
+    return kErrorSuccess;
+  }
+  return kErrorNoMoreFiles;
+}
+
+DirSearch::DirSearch() = default;
+DirSearch::~DirSearch() = default;
+DirSearch::DirSearch(DirSearch&& other) noexcept = default;
+DirSearch& DirSearch::operator=(DirSearch&& other) noexcept = default;
+DirSearch::DirSearch(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+const FindData& DirSearch::Current() const {
+  static const FindData kNone;
+  return state_ ? state_->current : kNone;
+}
+
+Win32Error DirSearch::Next() {
+  if (!state_) return kErrorInvalidHandle;
+  FlushPendingWrites();
+  return state_->Advance();
+}
+
+void DirSearch::Close() { state_.reset(); }
+
+Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t attributeMask) {
+  auto parsed = ParseDosPath(pattern, true);
+  if (!parsed.ok()) return Failure<DirSearch>(parsed.error);
+  if (parsed.value.parts.empty() || parsed.value.trailingSeparator) {
+    return Failure<DirSearch>(kErrorFileNotFound);
+  }
+  const std::string namePattern = parsed.value.parts.back();
+  parsed.value.parts.pop_back();
+  auto dir = impl_->LocateAt(Absolute(parsed.value, *impl_));
+  if (!dir.ok()) return Failure<DirSearch>(dir.error);
+  if (!dir.value.IsDir()) return Failure<DirSearch>(kErrorPathNotFound);
+  auto listing = ListHostDir(dir.value.host);
+  if (!listing.ok()) return Failure<DirSearch>(listing.error);
+
+  auto state = std::make_unique<DirSearch::State>();
+  state->mask = attributeMask;
+  state->bounds = impl_->BoundsOf(dir.value.root);
+  using Kind = DirSearch::State::Kind;
+  if (dir.value.IsRoot() && (attributeMask & kAttrVolumeLabel) && !dir.value.dos.IsUnc()) {
+    std::string label = impl_->SettingsOf(dir.value.dos).label;
+    if (!label.empty() && MatchesWildcard(namePattern, label)) {
+      state->candidates.push_back({Kind::Label, label, "", "", false, 0});
+    }
+  }
+  // A search for the volume label alone lists nothing else, as on DOS.
+  if (attributeMask != kAttrVolumeLabel) {
+    if (!dir.value.IsRoot() && (attributeMask & kAttrDirectory)) {
+      // Both dot entries carry the directory's own time, as on Windows.
+      for (const char* dot : {".", ".."}) {
+        if (!MatchesWildcard(namePattern, dot)) continue;
+        state->candidates.push_back({Kind::Dot, dot, "", "", false, TimeOf(dir.value.st)});
+      }
+    }
+    std::vector<HostDirEntry>& entries = listing.value;
+    std::vector<std::string> folded(entries.size());
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      folded[i] = FoldCase(entries[i].name);
+      order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return folded[a] != folded[b] ? folded[a] < folded[b] : entries[a].hostName < entries[b].hostName;
+    });
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const HostDirEntry& e : entries) names.push_back(e.name);
+    const std::vector<std::string> aliases = ShortNames(names);
+    for (std::size_t i : order) {
+      const HostDirEntry& e = entries[i];
+      if (!MatchesWildcard(namePattern, e.name) &&
+          (aliases[i].empty() || !MatchesWildcard(namePattern, aliases[i]))) {
+        continue;
+      }
+      state->candidates.push_back(
+          {Kind::Entry, e.name, aliases[i], JoinHost(dir.value.host, e.hostName),
+           e.type == DT_LNK || e.type == DT_UNKNOWN, 0});
+    }
+  }
+  if (state->Advance() != kErrorSuccess) return Failure<DirSearch>(kErrorFileNotFound);
+  return Success(DirSearch(std::move(state)));
+}
+
+}  // namespace nox

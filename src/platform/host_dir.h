@@ -1,0 +1,53 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win32_error.h"
+
+namespace nox {
+
+// The host directories that a DOS path may reach: the root of its drive or
+// share, and the machine directory. A symbolic link is followed only when
+// its target stays inside one of them.
+struct HostBounds {
+  std::string root;
+  std::string machine;
+
+  bool Contains(const std::string& realPath) const;
+  // Whether the symbolic link at hostPath leads somewhere allowed.
+  bool LinkAllowed(const std::string& hostPath) const;
+};
+
+// One entry of a host directory.
+struct HostDirEntry {
+  std::string hostName;  // as stored on the host (UTF-8)
+  std::string name;      // the same in code page 1252
+  unsigned char type;    // DT_* of the entry, DT_UNKNOWN when the host does not say
+};
+
+// The entries of a host directory, "." and ".." left out. Fails with
+// kErrorPathNotFound when it is not a directory.
+Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir);
+
+enum class ChildStatus { Found, Missing, DirMissing };
+
+// A name looked up in a host directory without regard to case.
+struct HostChild {
+  ChildStatus status = ChildStatus::Missing;
+  std::string hostName;  // host name when found
+  std::string name;      // the name as stored (code page 1252) when found
+  struct stat st {};     // followed stat when found and allowed
+  bool blocked = false;  // a link that is dangling or leads out of bounds
+};
+
+// Tries the name as given with one lstat, then scans the directory for a
+// name that differs only in case, then for a matching 8.3 alias.
+HostChild FindChild(const std::string& hostDir, std::string_view name, const HostBounds& bounds);
+
+std::string JoinHost(const std::string& dir, const std::string& name);
+
+}  // namespace nox

@@ -1,0 +1,121 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "support/machine_files.h"
+
+namespace nox {
+namespace {
+
+class DirSearchTest : public ::testing::Test, public test::MachineFiles {
+ protected:
+  void SetUp() override {
+    machine.AddDrive('A');
+    machine.Write("drive_a/RESCUE.ID", "id");
+    machine.Write("drive_a/b.txt", "bb");
+    machine.Write("drive_c/DIR/b.txt", "bb");
+    machine.Write("drive_c/DIR/A.TXT", "a");
+    machine.Write("drive_c/DIR/Long File Name.text", "long");
+    machine.Write("drive_c/DIR/Hidden.sys", "");
+    machine.Write("drive_c/DIR/SYS.BIN", "");
+    machine.Write("drive_c/DIR/SUBDIR/X", "");
+    ASSERT_EQ(files.SetAttributes("C:\\DIR\\HIDDEN.SYS", kAttrHidden), kErrorSuccess);
+    ASSERT_EQ(files.SetAttributes("C:\\DIR\\SYS.BIN", kAttrSystem), kErrorSuccess);
+    ASSERT_EQ(files.SetAttributes("A:\\RESCUE.ID", kAttrHidden), kErrorSuccess);
+  }
+
+  // The names a search lists, or the error of its start.
+  std::vector<std::string> List(const char* pattern, std::uint32_t mask, Win32Error* error = nullptr) {
+    std::vector<std::string> names;
+    auto search = files.FindFirst(pattern, mask);
+    if (error) *error = search.error;
+    if (!search.ok()) return names;
+    do {
+      names.push_back(search.value.Current().name);
+    } while (search.value.Next() == kErrorSuccess);
+    return names;
+  }
+
+  using Names = std::vector<std::string>;
+};
+
+TEST_F(DirSearchTest, MaskDecidesWhichEntriesShow) {
+  EXPECT_EQ(List("C:\\DIR\\*.*", kAttrNormal), (Names{"A.TXT", "b.txt", "Long File Name.text"}));
+  EXPECT_EQ(List("C:\\DIR\\*.*", kAttrDirectory),
+            (Names{".", "..", "A.TXT", "b.txt", "Long File Name.text", "SUBDIR"}));
+  EXPECT_EQ(List("C:\\DIR\\*", kAttrHidden), (Names{"A.TXT", "b.txt", "Hidden.sys", "Long File Name.text"}));
+  EXPECT_EQ(List("C:\\DIR\\*.*", 0x37), (Names{".", "..", "A.TXT", "b.txt", "Hidden.sys", "Long File Name.text",
+                                               "SUBDIR", "SYS.BIN"}));
+  EXPECT_EQ(List("c:\\dir\\*.txt", kAttrAnyFile), (Names{"A.TXT", "b.txt"}));
+  EXPECT_EQ(List("C:\\DIR\\LONGFI~1.TEX", 0), (Names{"Long File Name.text"}));
+  EXPECT_EQ(List("C:\\DIR\\SYS.BIN", kAttrNormal), Names{});
+}
+
+TEST_F(DirSearchTest, EntriesCarryTheirData) {
+  auto search = files.FindFirst("C:\\DIR\\L*", kAttrNormal);
+  ASSERT_TRUE(search.ok());
+  const FindData& found = search.value.Current();
+  EXPECT_EQ(found.name, "Long File Name.text");
+  EXPECT_EQ(found.shortName, "LONGFI~1.TEX");
+  EXPECT_EQ(found.attributes, kAttrArchive);
+  EXPECT_EQ(found.size, 4u);
+  struct stat st {};
+  ASSERT_EQ(stat((machine.DriveDir('C') / "DIR/Long File Name.text").c_str(), &st), 0);
+  EXPECT_EQ(found.time, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec);
+  EXPECT_EQ(search.value.Next(), kErrorNoMoreFiles);
+  search.value.Close();
+  EXPECT_EQ(search.value.Next(), kErrorInvalidHandle);
+
+  auto dir = files.FindFirst("C:\\DIR\\SUB*", kAttrDirectory);
+  ASSERT_TRUE(dir.ok());
+  EXPECT_EQ(dir.value.Current().attributes, kAttrDirectory);
+  EXPECT_EQ(dir.value.Current().shortName, "");
+}
+
+TEST_F(DirSearchTest, TheVolumeLabelShowsInTheRootOnly) {
+  EXPECT_EQ(List("A:\\*.*", kAttrAnyFile), (Names{"b.txt", "RESCUE.ID"}));
+  machine.WriteIni("[Drive A:]\nLabel=NOXWALL\n");
+  EXPECT_EQ(List("A:\\*.*", kAttrAnyFile), (Names{"NOXWALL", "b.txt", "RESCUE.ID"}));
+  EXPECT_EQ(List("A:\\*.*", 0x37), (Names{"b.txt", "RESCUE.ID"}));
+  EXPECT_EQ(List("A:\\*.*", kAttrVolumeLabel), (Names{"NOXWALL"}));
+  EXPECT_EQ(files.FindFirst("A:\\*.*", kAttrVolumeLabel).value.Current().attributes, kAttrVolumeLabel);
+  EXPECT_NE(files.Delete("A:\\NOXWALL"), kErrorSuccess);
+
+  // Emptying a diskette while its listing is open, as the rescue step does.
+  auto search = files.FindFirst("A:\\*.*", kAttrAnyFile);
+  ASSERT_TRUE(search.ok());
+  do {
+    std::string path = "A:\\" + search.value.Current().name;
+    files.SetAttributes(path, kAttrNormal);
+    files.Delete(path);
+  } while (search.value.Next() == kErrorSuccess);
+  EXPECT_EQ(List("A:\\*.*", kAttrAnyFile), (Names{"NOXWALL"}));
+}
+
+TEST_F(DirSearchTest, FailuresOfTheStart) {
+  Win32Error error = 0;
+  List("C:\\DIR\\*.EXE", kAttrAnyFile, &error);
+  EXPECT_EQ(error, kErrorFileNotFound);
+  List("C:\\NONE\\*.*", kAttrAnyFile, &error);
+  EXPECT_EQ(error, kErrorPathNotFound);
+  List("C:\\DIR\\A.TXT\\*.*", kAttrAnyFile, &error);
+  EXPECT_EQ(error, kErrorPathNotFound);
+  List("Q:\\*.*", kAttrAnyFile, &error);
+  EXPECT_EQ(error, kErrorPathNotFound);
+  machine.EjectMedium('A');
+  List("A:\\*.*", kAttrAnyFile, &error);
+  EXPECT_EQ(error, kErrorNotReady);
+}
+
+TEST_F(DirSearchTest, RelativePatternsUseTheCurrentDirectory) {
+  ASSERT_EQ(files.ChangeDir("C:\\DIR\\SUBDIR"), kErrorSuccess);
+  EXPECT_EQ(List("*.*", 0x37), (Names{".", "..", "X"}));
+  EXPECT_EQ(List("..\\?.TXT", 0), (Names{"A.TXT", "b.txt"}));
+  EXPECT_EQ(List("A:*.*", 0x37), (Names{"b.txt", "RESCUE.ID"}));
+}
+
+}  // namespace
+}  // namespace nox
