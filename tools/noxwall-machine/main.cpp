@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/demo_distribution.h"
+#include "machine_progman.h"
 #include "machine_report.h"
 #include "platform/ansi_string.h"
 #include "platform/machine.h"
@@ -37,6 +38,7 @@ int Insert(const Args& args);
 int Eject(const Args& args);
 int Reg(const Args& args);
 int Show(const Args& args);
+int Progman(const Args& args);
 
 struct Command {
   const char* name;
@@ -60,6 +62,10 @@ const std::vector<Command> kCommands = {
      "      (KEY begins with HKLM\\, HKCU\\ or HKCR\\; NAME \"\" is the default value)",
      Reg},
     {"show", "show DIR", "prints the system, computer name, drives and distribution files", Show},
+    {"progman", "progman DIR start|stop",
+     "starts the machine's Program Manager in the background (once it answers),\n"
+     "      or ends it",
+     Progman},
 };
 
 void PrintUsage(std::ostream& out) {
@@ -233,6 +239,19 @@ int Show(const Args& args) {
   if (args.size() != 1) throw UsageError{"show takes one DIR"};
   Machine machine(args[0]);
   ReportMachine(machine, std::cout);
+  return 0;
+}
+
+int Progman(const Args& args) {
+  if (args.size() != 2 || (args[1] != "start" && args[1] != "stop")) {
+    throw UsageError{"progman takes DIR and start or stop"};
+  }
+  const Machine machine(args[0]);  // refuses a directory that is no machine
+  std::string message;
+  const bool done = args[1] == "start" ? StartProgmanPeer(args[0], message)
+                                       : StopProgmanPeer(args[0], message);
+  if (!done) throw ToolError{message};
+  std::cout << message << "\n";
   return 0;
 }
 
