@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/session.h"
+#include "integration/dde_conversation.h"
 #include "wizard/control.h"
 
 namespace nox {
@@ -49,6 +50,9 @@ class TMainWin {
   std::string PageCreatedDir;
   std::string PageText;  // 1024-character buffer shown in TXT
   std::string PageLine;  // scratch buffer for one line of PageText
+
+  // The conversation with Program Manager that makes the program group.
+  DdeConversation DdeConv{session};
 
   // Start-up and run modes.
   void FormCreate();
