@@ -34,6 +34,8 @@ struct Session {
   std::string SetupDir;
   std::string ApplicationTitle;
   ConfigState Config;
+  // The process token's shutdown privilege (Windows NT restarts need it).
+  bool ShutdownPrivilegeEnabled = false;
 
   // The one buffer every file copy goes through, allocated once.
   std::array<char, 4096> CopyBuffer{};
