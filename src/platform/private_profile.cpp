@@ -3,32 +3,9 @@
 #include <string>
 
 #include "platform/ini_document.h"
+#include "platform/text_file.h"
 
 namespace nox {
-namespace {
-
-Result<std::string> ReadWholeFile(FileSystem& files, std::string_view path) {
-  auto file = files.Open(path, OpenMode::Read);
-  if (!file.ok()) return Failure<std::string>(file.error);
-  std::string text;
-  char block[4096];
-  for (;;) {
-    auto got = file.value.Read(block, sizeof block);
-    if (!got.ok()) return Failure<std::string>(got.error);
-    if (got.value == 0) return Success(std::move(text));
-    text.append(block, got.value);
-  }
-}
-
-Win32Error WriteWholeFile(FileSystem& files, std::string_view path, const std::string& text) {
-  auto file = files.Create(path);
-  if (!file.ok()) return file.error;
-  Win32Error error = text.empty() ? kErrorSuccess : file.value.Write(text.data(), text.size());
-  Win32Error closed = file.value.Close();
-  return error != kErrorSuccess ? error : closed;
-}
-
-}  // namespace
 
 Win32Error WritePrivateProfileString(FileSystem& files, std::string_view section,
                                      std::string_view key, std::string_view value,

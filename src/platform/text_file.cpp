@@ -25,29 +25,38 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
   return lines;
 }
 
-Result<std::vector<std::string>> ReadTextLines(FileSystem& files, std::string_view path) {
+Result<std::string> ReadWholeFile(FileSystem& files, std::string_view path) {
   auto file = files.Open(path, OpenMode::Read);
-  if (!file.ok()) return Failure<std::vector<std::string>>(file.error);
-  std::string text;
+  if (!file.ok()) return Failure<std::string>(file.error);
+  std::string bytes;
   char block[4096];
   for (;;) {
     auto got = file.value.Read(block, sizeof block);
-    if (!got.ok()) return Failure<std::vector<std::string>>(got.error);
-    if (got.value == 0) break;
-    text.append(block, got.value);
+    if (!got.ok()) return Failure<std::string>(got.error);
+    if (got.value == 0) return Success(std::move(bytes));
+    bytes.append(block, got.value);
   }
-  return Success(SplitTextLines(text));
+}
+
+Win32Error WriteWholeFile(FileSystem& files, std::string_view path, std::string_view bytes) {
+  auto file = files.Create(path);
+  if (!file.ok()) return file.error;
+  Win32Error error = bytes.empty() ? kErrorSuccess : file.value.Write(bytes.data(), bytes.size());
+  Win32Error closed = file.value.Close();
+  return error != kErrorSuccess ? error : closed;
+}
+
+Result<std::vector<std::string>> ReadTextLines(FileSystem& files, std::string_view path) {
+  auto bytes = ReadWholeFile(files, path);
+  if (!bytes.ok()) return Failure<std::vector<std::string>>(bytes.error);
+  return Success(SplitTextLines(bytes.value));
 }
 
 Win32Error WriteTextLines(FileSystem& files, std::string_view path,
                           const std::vector<std::string>& lines) {
-  auto file = files.Create(path);
-  if (!file.ok()) return file.error;
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  Win32Error error = text.empty() ? kErrorSuccess : file.value.Write(text.data(), text.size());
-  Win32Error closed = file.value.Close();
-  return error != kErrorSuccess ? error : closed;
+  return WriteWholeFile(files, path, text);
 }
 
 }  // namespace nox

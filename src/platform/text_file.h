@@ -13,6 +13,14 @@ namespace nox {
 // line is kept to its first 255 characters, the rest of it skipped.
 std::vector<std::string> SplitTextLines(std::string_view text);
 
+// Reads a whole file. Fails when it cannot be opened or a read fails
+// before its end.
+Result<std::string> ReadWholeFile(FileSystem& files, std::string_view path);
+
+// Creates (or replaces) a file holding exactly these bytes. Fails when the
+// file cannot be created or written whole.
+Win32Error WriteWholeFile(FileSystem& files, std::string_view path, std::string_view bytes);
+
 // Reads a whole text file into lines. Fails (and gives no lines) when the
 // file cannot be opened or a read fails before its end.
 Result<std::vector<std::string>> ReadTextLines(FileSystem& files, std::string_view path);
