@@ -2,6 +2,7 @@
 
 #include "engine/session.h"
 #include "platform/dde_socket.h"
+#include "platform/shell_execute.h"
 
 namespace nox {
 namespace {
@@ -13,8 +14,10 @@ constexpr int kShowMinNoActive = 7;
 // Results of a start by command line below this are errors.
 constexpr unsigned kStarted = 32;
 
-DdeConversation::ProgramStarter SystemStarter(Session&) {
-  return [](const std::string&, int) -> unsigned { return 0; };
+DdeConversation::ProgramStarter SystemStarter(Session& session) {
+  return [&machine = session.machine](const std::string& commandLine, int showCommand) {
+    return WinExec(machine, commandLine, showCommand);
+  };
 }
 
 }  // namespace

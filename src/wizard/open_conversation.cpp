@@ -2,8 +2,6 @@
 
 namespace nox {
 
-// Until the Program Manager conversation exists, an interactive run always
-// goes on as if it had been opened.
-bool TMainWin::OpenConversation() { return true; }
+bool TMainWin::OpenConversation() { return DdeConv.OpenConversation(); }
 
 }  // namespace nox
