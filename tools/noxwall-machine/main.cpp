@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/demo_distribution.h"
+#include "machine_progman.h"
 #include "machine_report.h"
 #include "platform/ansi_string.h"
 #include "platform/machine.h"
@@ -43,6 +44,7 @@ int Eject(const Args& args);
 int Reg(const Args& args);
 int Show(const Args& args);
 int Diskettes(const Args& args);
+int Progman(const Args& args);
 
 struct Command {
   const char* name;
@@ -70,6 +72,10 @@ const std::vector<Command> kCommands = {
      "lays the demo distribution out as diskettes OUTDIR/DISK1, DISK2 and DISK3\n"
      "      (OUTDIR inside DIR, so that insert takes them; SETUP.EXE on DISK1)",
      Diskettes},
+    {"progman", "progman DIR start|stop",
+     "starts the machine's Program Manager in the background (once it answers),\n"
+     "      or ends it",
+     Progman},
 };
 
 void PrintUsage(std::ostream& out) {
@@ -286,6 +292,19 @@ int Diskettes(const Args& args) {
     std::cout << dir.string() << ": " << diskettes[i].size() << " files, " << bytes << " bytes\n";
   }
   std::cout << "Start with: noxwall-machine insert " << args[0] << " A: " << (out / "DISK1").string() << "\n";
+  return 0;
+}
+
+int Progman(const Args& args) {
+  if (args.size() != 2 || (args[1] != "start" && args[1] != "stop")) {
+    throw UsageError{"progman takes DIR and start or stop"};
+  }
+  const Machine machine(args[0]);  // refuses a directory that is no machine
+  std::string message;
+  const bool done = args[1] == "start" ? StartProgmanPeer(args[0], message)
+                                       : StopProgmanPeer(args[0], message);
+  if (!done) throw ToolError{message};
+  std::cout << message << "\n";
   return 0;
 }
 
