@@ -41,6 +41,8 @@ struct Session {
   int ScreenWidth = 1024;
   int ScreenHeight = 768;
   ConfigState Config;
+  // The process token's shutdown privilege (Windows NT restarts need it).
+  bool ShutdownPrivilegeEnabled = false;
 
   // The one buffer every file copy goes through, allocated once.
   std::array<char, 4096> CopyBuffer{};
