@@ -91,6 +91,7 @@ TEST_F(InstallNt, CustomThroughEveryPage) {
 
   // The group of NT: NT-Check, no DOS Menu.
   const std::string log = ProgmanLogOnce("conversation ended by the client");
+  EXPECT_NE(log.find("conversation ended by the client"), std::string::npos) << log;
   EXPECT_NE(log.find(R"([DeleteGroup("Tu-Var for Windows NT")] -> )"), std::string::npos) << log;
   EXPECT_EQ(Field("dde", "command"),
             (std::vector<std::string>{

@@ -136,6 +136,7 @@ TEST_F(InstallWin95, TypicalFromTheCdRom) {
 
   // The group, with the items of Windows 95, each pointing into the target.
   const std::string log = ProgmanLogOnce("conversation ended by the client");
+  EXPECT_NE(log.find("conversation ended by the client"), std::string::npos) << log;
   EXPECT_NE(log.find("[DeleteGroup(\"Tu-Var for Windows 95\")] -> "), std::string::npos) << log;
   const std::string group = "C:\\WINDOWS\\Start Menu\\Programs\\NOXWALL for Windows 95";
   const std::map<std::string, std::string> items = {

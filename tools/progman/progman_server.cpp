@@ -119,7 +119,7 @@ bool ProgmanServer::Serve(int fd, Client& client) {
   }
   if (!open && client.connected && handlers_.note)
     handlers_.note("conversation ended by the client");
-  return open && !client.replyLost;
+  return open;
 }
 
 bool ProgmanServer::Handle(int fd, Client& client, const dde::Message& message) {
@@ -141,10 +141,11 @@ bool ProgmanServer::Handle(int fd, Client& client, const dde::Message& message) 
       handlers_.note("data in format " + std::to_string(execute->format) + " refused");
     }
     const bool done = execute->format == kCfText && handlers_.execute(text);
+    // A client that sent without waiting may be gone already: what it sent
+    // after this command is still read and carried out, unanswered.
+    if (client.replyLost) return true;
     const bool replied = done ? dde::SendMessage(fd, dde::Complete{execute->transaction}, kSendTimeoutMs)
                               : dde::SendMessage(fd, dde::Failed{execute->transaction}, kSendTimeoutMs);
-    // A client that sent without waiting may be gone already; what it sent
-    // after this command is still carried out.
     if (!replied) client.replyLost = true;
     return true;
   }
