@@ -72,6 +72,18 @@ TEST_F(InstallNetwork, EmptyInstallPathKeepsTheDefaultDirectory) {
   EXPECT_TRUE(DosFile("C:\\Program Files\\NOXWL\\TUVAR.EXE"));
 }
 
+TEST_F(InstallNetwork, PlainFileInPlaceOfTheDirectoryIsReplaced) {
+  MakeMachine();
+  {
+    Machine machine(temp / "machine");
+    ASSERT_EQ(WriteWholeFile(machine.Files(), "C:\\NOXWL", "in the way"), kErrorSuccess);
+  }
+  ProcessResult run = Setup("click Rescue_Ready\n", {"--", "/LAN"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(Events("message").empty());
+  EXPECT_TRUE(DosFile("C:\\NOXWL\\TUVAR.EXE"));
+}
+
 TEST_F(InstallNetwork, ReadOnlyMarkerFileStaysAsItWas) {
   MakeMachine();
   {

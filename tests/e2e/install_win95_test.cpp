@@ -155,6 +155,34 @@ TEST_F(InstallWin95, TypicalFromTheCdRom) {
   }
 }
 
+TEST_F(InstallWin95, CustomWithoutResidentModuleOrRescueDiskette) {
+  MakeMachine();
+  const std::string autoexec = DosFile("C:\\AUTOEXEC.BAT").value();
+  const std::string iosIni = DosFile("C:\\WINDOWS\\IOS.INI").value();
+  ProcessResult run = Setup(
+      "click AgreeBut\n"
+      "select InstallType 1\n"
+      "click Forward_But\n"
+      "click Forward_But\n"
+      "uncheck CreateRescue\n"
+      "click Forward_But\n"
+      "click Forward_But\n"
+      "uncheck InstallTSR\n"
+      "click Forward_But\n"
+      "click Forward_But\n"
+      "click Exit_But\n");
+  ASSERT_EQ(run.code, 0) << run.err;
+  ExpectExitLast(0);
+  const std::vector<std::string> steps = StepStatuses();
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), kRescuePrompt), 0);
+  EXPECT_EQ(Runs().size(), 3u);  // the system, document and vaccination checks only
+  EXPECT_EQ(DosFile("C:\\AUTOEXEC.BAT"), kShortTarget + "ZAZUZUD.EXE /sC /tC\r\n" + autoexec);
+  EXPECT_EQ(DosFile("C:\\AUTOEXEC.ATV"), autoexec);
+  EXPECT_EQ(DosFile("C:\\WINDOWS\\IOS.INI"), iosIni);
+  EXPECT_FALSE(RegKeyExists(RegRoot::LocalMachine, "System\\CurrentControlSet\\Services\\VxD\\Va-Dazed"));
+  EXPECT_EQ(FilesIn("A:\\").size(), 0u);
+}
+
 TEST_F(InstallWin95, FromThreeDiskettes) {
   MakeMachine();
   const std::string disks = (Host("disks")).string();
