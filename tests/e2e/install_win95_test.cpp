@@ -90,6 +90,24 @@ TEST_F(InstallWin95, TypicalFromTheCdRom) {
   EXPECT_EQ(Field("dde", "sent"), std::vector<std::string>(8, "true"));
   ExpectDistributionInstalled();
 
+  // One status line for each file copied: the distribution's, then the
+  // rescue diskette's package files in their table order.
+  std::vector<std::string> copied, rescued, distribution;
+  for (const std::string& text : Field("status", "text")) {
+    const std::string toTarget = "Copying NOXWALL files to " + kTarget + ":\r\n";
+    const std::string toDiskette = "Copying NOXWALL files to A:\\:\r\n";
+    if (text.rfind(toTarget, 0) == 0) copied.push_back(text.substr(toTarget.size()));
+    if (text.rfind(toDiskette, 0) == 0) rescued.push_back(text.substr(toDiskette.size()));
+  }
+  for (const MediumFile& file : DemoDistribution()) {
+    if (file.name != "SETUP.EXE" && file.name != "DISK.ID") distribution.push_back(file.name);
+  }
+  std::sort(copied.begin(), copied.end());
+  std::sort(distribution.begin(), distribution.end());
+  EXPECT_EQ(copied, distribution);
+  EXPECT_EQ(rescued, (std::vector<std::string>{"TUVARDOS.EXE", "ZAZUZUD.EXE", "VADAZED.COM", "SECTORS.EXE",
+                                               "OPTIONS.CFG", "INSTALL.CFG"}));
+
   // Registry.
   const std::string uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NOXWALL";
   const struct {
