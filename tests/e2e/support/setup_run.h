@@ -30,9 +30,12 @@ class SetupRun : public ::testing::Test {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     temp = pattern;
   }
-  // Program Manager outlives the setup program, as on Windows.
+  // Program Manager outlives the setup program, as on Windows: the peer of
+  // the test's machine, or of the demo machine a run made, is ended here.
   ~SetupRun() override {
-    if (fs::exists(temp / "machine/machine.ini")) Tool("noxwall-machine", {"progman", MachineDir(), "stop"});
+    for (const fs::path& machine : {temp / "machine", temp / "data/noxwall/demo-machine"}) {
+      if (fs::exists(machine / "machine.ini")) Tool("noxwall-machine", {"progman", machine.string(), "stop"});
+    }
     fs::remove_all(temp);
   }
 
