@@ -181,7 +181,10 @@ void MainWinView::Wire() {
   for (const ClickHandler& click : kClickHandlers) {
     auto handler = click.handler;
     connect(static_cast<QAbstractButton*>(widgets_.at(click.name)), &QAbstractButton::clicked,
-            this, [this, handler] { RunHandler([this, handler] { (model_.*handler)(); }); });
+            this, [this, handler] {
+              TMainWin& model = model_;
+              RunHandler([&model, handler] { (model.*handler)(); });
+            });
   }
 }
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -165,6 +167,34 @@ TEST_F(PeerRun, MakesTheSuitesGroupAndLogsEveryCommand) {
           "[AddItem(C:\\NOXWALL\\X.EXE,X][ShowGroup(G,1)] -> failed: unexpected character at 27"),
       std::string::npos)
       << log;
+}
+
+TEST_F(PeerRun, CommandsOfAClientThatHasLeftAreStillCarriedOut) {
+  ASSERT_EQ(Tool("create").first, 0);
+  ASSERT_EQ(Tool("progman", "start").first, 0);
+  std::ifstream pidFile(machine / "run" / "progman.pid");
+  pid_t peer = 0;
+  ASSERT_TRUE(pidFile >> peer);
+  {
+    PollUi ui;
+    DdeClient client(ui, dde::ServiceDirectory(machine), [](const DdeNotification&) {});
+    const DdeConv conv = client.Connect(client.CreateStringHandle("PROGMAN"),
+                                        client.CreateStringHandle(""), DdeContext{});
+    ASSERT_NE(conv, 0u);
+    // The peer is held while the client sends without waiting and leaves,
+    // so no reply can reach the client any more.
+    ASSERT_EQ(::kill(peer, SIGSTOP), 0);
+    for (const char* c : {"[CreateGroup(Left)]", "[AddItem(C:\\A.EXE,A)]", "[AddItem(C:\\B.EXE,B)]"}) {
+      const DdeData data = client.CreateDataHandle(std::string_view(c, std::strlen(c) + 1), kCfText);
+      EXPECT_NE(client.ClientTransaction(data, conv, 0, DdeTransaction::Execute, kTimeoutAsync), 0u);
+    }
+    client.Disconnect(conv);
+  }
+  ASSERT_EQ(::kill(peer, SIGCONT), 0);
+  EXPECT_EQ(Tool("progman", "stop").first, 0);
+  const fs::path group = machine / "drive_c/WINDOWS/Start Menu/Programs/Left";
+  EXPECT_TRUE(fs::exists(group / "A.lnk"));
+  EXPECT_TRUE(fs::exists(group / "B.lnk")) << Slurp(machine / "logs" / "progman.log");
 }
 
 TEST_F(PeerRun, TheStandInStartsThePeerOfItsMachine) {

@@ -7,69 +7,12 @@
 
 #include "config/config_defaults.h"
 #include "config/config_format.h"
-#include "engine/demo_distribution.h"
-#include "platform/machine_builder.h"
-#include "support/setup_process.h"
+#include "support/setup_run.h"
 
 namespace nox::e2e {
 namespace {
 
-class SetupProgram : public ::testing::Test {
- protected:
-  SetupProgram() {
-    std::string pattern = (fs::temp_directory_path() / "nox-setup-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    temp = pattern;
-  }
-  ~SetupProgram() override { fs::remove_all(temp); }
-
-  void MakeMachine(MachineOptions options = {}) {
-    if (!options.cdrom) options.cdrom = DemoDistribution();
-    CreateMachine(temp / "machine", options);
-  }
-
-  // Runs the setup program on the test's machine under a script; the
-  // program's own command line follows the host options.
-  ProcessResult Setup(const std::string& script, std::vector<std::string> extra = {}) {
-    std::ofstream(temp / "run.script") << script;
-    std::vector<std::string> args = {"--machine", (temp / "machine").string(), "--script",
-                                     (temp / "run.script").string(), "--journal",
-                                     (temp / "journal.jsonl").string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return Program(args);
-  }
-
-  ProcessResult Program(const std::vector<std::string>& args,
-                        std::map<std::string, const char*> env = {}) {
-    // The bundled demo machine of a run without --machine goes here.
-    dataHome = (temp / "data").string();
-    env.try_emplace("XDG_DATA_HOME", dataHome.c_str());
-    return RunProcess(BuildDir() / "bin" / "noxwall-setup", args, env, temp);
-  }
-
-  std::vector<JournalEntry> Journal() { return ReadJournal(temp / "journal.jsonl"); }
-
-  // The entries of one event, in order.
-  std::vector<JournalEntry> Events(const std::string& name) {
-    std::vector<JournalEntry> found;
-    for (const JournalEntry& entry : Journal()) {
-      if (entry.at("event") == name) found.push_back(entry);
-    }
-    return found;
-  }
-
-  void ExpectExitLast(int code) {
-    auto journal = Journal();
-    ASSERT_FALSE(journal.empty());
-    EXPECT_EQ(journal.back().at("event"), "exit");
-    EXPECT_EQ(journal.back().at("code"), std::to_string(code));
-  }
-
-  fs::path Host(const std::string& relative) { return temp / "machine" / relative; }
-
-  fs::path temp;
-  std::string dataHome;
-};
+class SetupProgram : public SetupRun {};
 
 TEST_F(SetupProgram, TypicalInstallationReachesTheFinalPage) {
   MakeMachine();

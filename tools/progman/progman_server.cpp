@@ -141,8 +141,13 @@ bool ProgmanServer::Handle(int fd, Client& client, const dde::Message& message) 
       handlers_.note("data in format " + std::to_string(execute->format) + " refused");
     }
     const bool done = execute->format == kCfText && handlers_.execute(text);
-    if (done) return dde::SendMessage(fd, dde::Complete{execute->transaction}, kSendTimeoutMs);
-    return dde::SendMessage(fd, dde::Failed{execute->transaction}, kSendTimeoutMs);
+    // A client that sent without waiting may be gone already: what it sent
+    // after this command is still read and carried out, unanswered.
+    if (client.replyLost) return true;
+    const bool replied = done ? dde::SendMessage(fd, dde::Complete{execute->transaction}, kSendTimeoutMs)
+                              : dde::SendMessage(fd, dde::Failed{execute->transaction}, kSendTimeoutMs);
+    if (!replied) client.replyLost = true;
+    return true;
   }
   if (std::holds_alternative<dde::Disconnect>(message)) {
     if (handlers_.note) handlers_.note("conversation ended by the client");

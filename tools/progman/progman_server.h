@@ -37,6 +37,7 @@ class ProgmanServer {
   struct Client {
     dde::FrameReader reader;
     bool connected = false;
+    bool replyLost = false;  // a reply could not be delivered
   };
 
   void Accept();
