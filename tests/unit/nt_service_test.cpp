@@ -110,8 +110,9 @@ TEST(NtService, FilterDriverIsCopiedAndRegisteredWithoutImagePath) {
   EXPECT_EQ(bytes, driver);
 
   Registry& reg = run.built.machine.Reg();
+  // The hive keeps names sorted, whatever order they were written in.
   EXPECT_EQ(reg.ValueNames(RegRoot::LocalMachine, kServiceKey),
-            (Lines{"ErrorControl", "Start", "Group", "Type"}));
+            (Lines{"ErrorControl", "Group", "Start", "Type"}));
   EXPECT_EQ(reg.ValueNames(RegRoot::LocalMachine, kVersionKey),
             (Lines{"MajorVersionNumber", "MinorVersionNumber"}));
   struct Value {

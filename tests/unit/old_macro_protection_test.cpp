@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/demo_distribution.h"
 #include "platform/suite_standins.h"
 #include "support/program_session.h"
 #include "support/recorder.h"
@@ -24,13 +25,14 @@ class WatchingUi : public ScriptedUi {
   std::vector<bool> ranBeforeBox;
 };
 
-// A demo machine whose .DOT documents open in a word processor that
-// records how it was started.
+// A machine whose .DOT documents open in the demo word processor, here one
+// that records how it was started.
 class OldMacroProtection : public ::testing::Test {
  protected:
   OldMacroProtection() {
     session.ApplicationTitle = "NOXWALL Setup";
     ui.machineDir = built.machine.Dir();
+    AddDemoWordProcessor(built.machine);
     Write(kWordProcessorFile, kRecorderProgram);
   }
   void Write(const std::string& path, const std::string& bytes) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,12 +22,17 @@ constexpr const char* kNewLine = "C:\\PROGRA~1\\NOXWALL\\ZAZUZUD.EXE /SC /TC";
 struct StartupMachine {
   void Write(const std::string& path, const std::string& bytes, std::uint32_t attributes = 0) {
     ASSERT_EQ(m.WriteDos(path, bytes), kErrorSuccess) << path;
-    if (attributes != 0) ASSERT_EQ(m.files.SetAttributes(path, attributes), kErrorSuccess);
+    if (attributes != 0) {
+      ASSERT_EQ(m.files.SetAttributes(path, attributes), kErrorSuccess);
+    }
   }
-  // The content of a file, or "<missing>".
+  // The content of a file, or "<missing>", read on the host so that no
+  // fault of the test gets in the way.
   std::string Read(const std::string& path) {
-    auto bytes = m.ReadDos(path);
-    return bytes.ok() ? bytes.value : "<missing>";
+    auto host = m.files.HostPath(path);
+    if (!host.ok() || !std::filesystem::exists(host.value)) return "<missing>";
+    std::ifstream in(host.value, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void Insert() { InsertStartupLine(m.files, kBat, kAtv, "ZAZUZUD", kNewLine); }
 
