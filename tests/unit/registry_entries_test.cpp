@@ -108,10 +108,14 @@ TEST_F(RegistryEntries, DivertedDocumentCommandsComeBack) {
 
 TEST_F(RegistryEntries, TemplateRepairedWhenNoDocumentClassExists) {
   Set(kCr, ".DOT", "", "Word.Template.8");
-  Set(kCr, "Word.Template.8\\shell\\open\\command\\AvmOld", "", "C:\\WORD\\WINWORD.EXE");
-  Set(kCr, ".DOC", "Other", "no default value");
-  RepairDocumentAssociations(reg(), s.machine.Files());
-  EXPECT_EQ(Get(kCr, "Word.Template.8\\shell\\open\\command"), "C:\\WORD\\WINWORD.EXE");
+  for (bool docKey : {false, true}) {
+    SCOPED_TRACE(docKey ? ".DOC without a class" : "no .DOC");
+    if (docKey) Set(kCr, ".DOC", "Other", "no default value");
+    Set(kCr, "Word.Template.8\\shell\\open\\command", "", "C:\\AVM\\AVMOPEN.EXE");
+    Set(kCr, "Word.Template.8\\shell\\open\\command\\AvmOld", "", "C:\\WORD\\WINWORD.EXE");
+    RepairDocumentAssociations(reg(), s.machine.Files());
+    EXPECT_EQ(Get(kCr, "Word.Template.8\\shell\\open\\command"), "C:\\WORD\\WINWORD.EXE");
+  }
 }
 
 }  // namespace
