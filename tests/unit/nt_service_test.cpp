@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,14 @@ TEST(NtService, PreviousServiceIsRemovedFromTheEarlierDirectory) {
     EXPECT_EQ(run.Ran(), c.ran);
     EXPECT_TRUE(run.ui.shown.empty());
   }
+}
+
+TEST(NtService, UnreadableRegistryLeavesTheDefaultDirectory) {
+  NtRun run;
+  run.WriteDos("C:\\Program Files\\TuVar\\NTSERVIC.EXE", kRecorderProgram);
+  std::ofstream(run.built.machine.Dir() / "system.reg", std::ios::app) << "[broken";
+  RemovePreviousService(run.session);
+  EXPECT_EQ(run.Ran(), Lines{"C:\\Program Files\\TuVar\\NTSERVIC.EXE -REMOVE"});
 }
 
 TEST(NtService, ServiceProgramRunsInOrderEachWaitedFor) {
