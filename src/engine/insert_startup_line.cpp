@@ -71,8 +71,12 @@ void InsertStartupLine(FileSystem& files, const std::string& FileName,
   files.SetAttributes(FileName, kAttrArchive);
   files.SetAttributes(BackupName, kAttrNormal);
   files.Delete(BackupName);
-  files.Rename(FileName, BackupName);
-  files.Rename(kTempStartupFile, FileName);
+  const bool movedToBackup = files.Rename(FileName, BackupName) == kErrorSuccess;
+  // A start-up file whose new content cannot take its place gets its old
+  // content back rather than none.
+  if (files.Rename(kTempStartupFile, FileName) != kErrorSuccess && movedToBackup) {
+    files.Rename(BackupName, FileName);
+  }
 }
 
 }  // namespace nox

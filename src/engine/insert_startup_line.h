@@ -22,7 +22,8 @@ bool KeepStartupLine(std::string_view line, std::string_view ProgramWord);
 // the same program, and keeps the previous content under BackupName.
 // Nothing is reported. The start-up file is replaced only when it was read
 // to its end and its new content was written whole: whatever fails, the old
-// content stays in FileName or in BackupName.
+// content stays in FileName or in BackupName, and FileName is never left
+// missing because the new content could not take its place.
 void InsertStartupLine(FileSystem& files, const std::string& FileName,
                        const std::string& BackupName, const std::string& ProgramWord,
                        const std::string& NewLine);

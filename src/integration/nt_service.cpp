@@ -1,6 +1,7 @@
 #include "integration/nt_service.h"
 
 #include <cstdint>
+#include <exception>
 
 #include "engine/copy_one_file.h"
 #include "engine/path_routines.h"
@@ -44,8 +45,12 @@ void RemovePreviousService(Session& session) {
   if (session.OsKind != kOsWindowsNt) return;
   Registry& registry = session.machine.Reg();
   std::string previousDir = kDefaultPreviousDir;
-  if (registry.KeyExists(RegRoot::LocalMachine, kSettingsKey)) {
-    previousDir = ReadRegString(registry, RegRoot::LocalMachine, kSettingsKey, "Directory");
+  // A registry that cannot be read leaves the default directory.
+  try {
+    if (registry.KeyExists(RegRoot::LocalMachine, kSettingsKey)) {
+      previousDir = ReadRegString(registry, RegRoot::LocalMachine, kSettingsKey, "Directory");
+    }
+  } catch (const std::exception&) {
   }
   if (previousDir.empty()) return;
   if (session.machine.Files().FileExists(AddPathName(previousDir, kServiceProgram))) {

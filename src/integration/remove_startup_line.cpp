@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/insert_startup_line.h"
 #include "platform/ansi_string.h"
 #include "platform/text_file.h"
 
@@ -33,8 +34,20 @@ void RemoveStartupLine(FileSystem& files, const std::string& programName) {
     files.Delete(kAutoexecNow);
     return;
   }
-  files.Delete(kAutoexecBat);
-  files.Rename(kAutoexecNow, kAutoexecBat);
+  // The old file is put aside, not deleted, until the new one is in its
+  // place, so that a failed rename can put it back.
+  files.SetAttributes(kTempStartupFile, kAttrNormal);
+  files.Delete(kTempStartupFile);
+  if (!missing && files.Rename(kAutoexecBat, kTempStartupFile) != kErrorSuccess) {
+    files.Delete(kAutoexecNow);
+    return;
+  }
+  if (files.Rename(kAutoexecNow, kAutoexecBat) != kErrorSuccess) {
+    if (!missing) files.Rename(kTempStartupFile, kAutoexecBat);
+    files.Delete(kAutoexecNow);
+    return;
+  }
+  files.Delete(kTempStartupFile);
 }
 
 }  // namespace nox

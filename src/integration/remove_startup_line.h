@@ -17,8 +17,9 @@ std::string CommandWord(std::string_view line);
 // Removes from C:\AUTOEXEC.BAT every line whose command word is
 // programName (such as "ZAZUZUD.EXE"), through the work file
 // C:\AUTOEXEC.NOW. Nothing is reported. AUTOEXEC.BAT is replaced only when
-// it was read to its end and the work file was written whole; a missing
-// AUTOEXEC.BAT becomes an empty one.
+// it was read to its end and the work file was written whole; the old file
+// is put aside until the new one is in place and comes back if that fails.
+// A missing AUTOEXEC.BAT becomes an empty one.
 void RemoveStartupLine(FileSystem& files, const std::string& programName);
 
 }  // namespace nox

@@ -35,6 +35,13 @@ std::optional<FaultEntry> ParseFault(const std::optional<std::string>& text) {
 
 }  // namespace
 
+std::optional<Win32Error> FileSystem::Impl::FaultOf(const DosLocation& location,
+                                                    std::string_view word) {
+  auto fault = ParseFault(settings.Fault(FormatDosPath(location)));
+  if (!fault || fault->word != word) return std::nullopt;
+  return fault->code.value_or(kErrorAccessDenied);
+}
+
 namespace {
 
 // Opens the host file behind a located path and fills in the limits that
@@ -99,10 +106,7 @@ Result<DosFile> FileSystem::Create(std::string_view path) {
   auto at = impl_->Locate(path);
   if (!at.ok()) return Failure<DosFile>(at.error);
   const Located& file = at.value;
-  if (auto fault = ParseFault(impl_->settings.Fault(FormatDosPath(file.dos)));
-      fault && fault->word == "create-fails") {
-    return Failure<DosFile>(fault->code.value_or(kErrorAccessDenied));
-  }
+  if (auto fault = impl_->FaultOf(file.dos, "create-fails")) return Failure<DosFile>(*fault);
   if (file.blocked || file.IsRoot() || file.IsDir()) return Failure<DosFile>(kErrorAccessDenied);
   const DriveSettings drive = impl_->SettingsOf(file.dos);
   if (drive.writeProtected) return Failure<DosFile>(kErrorWriteProtect);

@@ -39,6 +39,7 @@ Win32Error FileSystem::SetAttributes(std::string_view path, std::uint32_t attrib
   auto at = impl_->Locate(path);
   if (!at.ok()) return at.error;
   if (Win32Error e = ExistingEntry(at.value)) return e;
+  if (auto fault = impl_->FaultOf(at.value.dos, "attributes-fails")) return *fault;
   if (Win32Error e = impl_->CheckWritable(at.value.dos)) return e;
   return WriteDosAttributes(at.value.host, at.value.st, attributes, impl_->umask);
 }
@@ -48,6 +49,7 @@ Win32Error FileSystem::Delete(std::string_view path) {
   if (!at.ok()) return at.error;
   if (Win32Error e = ExistingEntry(at.value)) return e;
   if (at.value.IsDir()) return kErrorAccessDenied;
+  if (auto fault = impl_->FaultOf(at.value.dos, "delete-fails")) return *fault;
   if (Win32Error e = impl_->CheckWritable(at.value.dos)) return e;
   if (IsReadOnlyFile(at.value)) return kErrorAccessDenied;
   return unlink(at.value.host.c_str()) == 0 ? kErrorSuccess : LastError();
@@ -57,6 +59,7 @@ Win32Error FileSystem::Rename(std::string_view from, std::string_view to) {
   auto source = impl_->Locate(from);
   if (!source.ok()) return source.error;
   if (Win32Error e = ExistingEntry(source.value)) return e;
+  if (auto fault = impl_->FaultOf(source.value.dos, "rename-fails")) return *fault;
   auto typed = impl_->AbsoluteOf(to);
   if (!typed.ok()) return typed.error;
   auto target = impl_->LocateAt(typed.value);

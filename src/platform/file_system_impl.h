@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,9 @@ struct FileSystem::Impl : CurrentDirs {
   Result<DosLocation> AbsoluteOf(std::string_view path, bool wildcardLast = false);
 
   DriveSettings SettingsOf(const DosLocation& location);
+  // The error a machine.ini [Faults] entry such as "delete-fails" (or
+  // "delete-fails 32") makes the operation named by word fail with.
+  std::optional<Win32Error> FaultOf(const DosLocation& location, std::string_view word);
   // kErrorWriteProtect when the location's drive is write-protected.
   Win32Error CheckWritable(const DosLocation& location);
   std::shared_ptr<DriveUsage> UsageOf(char drive);

@@ -109,6 +109,9 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
       continue;
     }
     if (!inSection) continue;
+    // A bare name ("MOUSE.COM" in IOS.INI) is an entry too: a new key goes
+    // after the section's last line, not in front of its names.
+    if (inFirst && !Trim(Content(lines_[i])).empty()) lastEntry = i;
     auto entry = EntryOf(lines_[i]);
     if (!entry) continue;
     if (SameText(entry->key, keyName)) {
@@ -116,7 +119,6 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
       lines_[i] = std::string(entry->key) + "=" + text + (lineCrlf ? "\r" : "");
       return;
     }
-    if (inFirst) lastEntry = i;
   }
   const std::string line = keyName + "=" + text + eol;
   if (header) {

@@ -27,7 +27,12 @@ Win32Error WritePrivateProfileString(FileSystem& files, std::string_view section
     files.Delete(work);
     return error;
   }
-  return files.Rename(work, path);
+  if (Win32Error error = files.Rename(work, path)) {
+    // The old text goes back where it was rather than leave no file at all.
+    WriteWholeFile(files, path, old.value);
+    return error;
+  }
+  return kErrorSuccess;
 }
 
 }  // namespace nox

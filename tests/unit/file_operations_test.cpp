@@ -123,3 +123,25 @@ TEST_F(FileOperations, DirectoriesAndRenames) {
 
 }  // namespace
 }  // namespace nox
+
+namespace nox {
+namespace {
+
+TEST_F(FileOperations, FaultsMakeChosenOperationsFail) {
+  ini.Set("Faults", "c:\\noxwl\\tuvar.exe", "delete-fails");
+  ini.Set("Faults", "C:\\OTHER.TXT", "rename-fails 32");
+  ini.Set("Faults", "C:\\NOXWL\\SUB\\INNER.TXT", "attributes-fails");
+  EXPECT_EQ(files.Delete("C:\\NOXWL\\TUVAR.EXE"), kErrorAccessDenied);
+  EXPECT_EQ(files.Rename("C:\\OTHER.TXT", "C:\\MOVED.TXT"), 32u);
+  EXPECT_EQ(files.SetAttributes("C:\\NOXWL\\SUB\\INNER.TXT", kAttrHidden), kErrorAccessDenied);
+  EXPECT_TRUE(files.FileExists("C:\\NOXWL\\TUVAR.EXE"));
+  EXPECT_TRUE(files.FileExists("C:\\OTHER.TXT"));
+  EXPECT_EQ(files.GetAttributes("C:\\NOXWL\\SUB\\INNER.TXT").value, kAttrArchive);
+  // Each fault touches its own operation only.
+  EXPECT_EQ(files.Rename("C:\\NOXWL\\TUVAR.EXE", "C:\\NOXWL\\TUVAR.OLD"), kErrorSuccess);
+  EXPECT_EQ(files.SetAttributes("C:\\OTHER.TXT", kAttrHidden), kErrorSuccess);
+  EXPECT_EQ(files.Delete("C:\\NOXWL\\SUB\\INNER.TXT"), kErrorSuccess);
+}
+
+}  // namespace
+}  // namespace nox
