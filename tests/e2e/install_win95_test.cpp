@@ -137,7 +137,8 @@ TEST_F(InstallWin95, TypicalFromTheCdRom) {
   EXPECT_EQ(DosFile("C:\\AUTOEXEC.BAT"), zazuzud + lh + autoexec);
   EXPECT_EQ(DosFile("C:\\AUTOEXEC.ATV"), lh + autoexec);
   EXPECT_FALSE(DosFile("C:\\AUTOEXEC.NOW"));
-  EXPECT_EQ(DosFile("C:\\WINDOWS\\IOS.INI"), "[SafeList]\r\nVADAZED.COM      ;=NOXWALL\r\n" + iosIni.substr(12));
+  // A new entry goes after the section's last line, as a profile write puts it.
+  EXPECT_EQ(DosFile("C:\\WINDOWS\\IOS.INI"), iosIni + "VADAZED.COM      ;=NOXWALL\r\n");
   EXPECT_TRUE(DosFile("C:\\VACCINE.ATV"));
 
   // The rescue diskette: system, six package files, start-up files, mark.
