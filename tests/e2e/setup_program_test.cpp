@@ -77,7 +77,11 @@ TEST_F(SetupProgram, TypicalInstallationReachesTheFinalPage) {
       "click AgreeBut\n"
       "click Forward_But   # Typical: straight to the confirmation\n"
       "click Forward_But   # Install\n"
-      "click Rescue_Ready  # the blank diskette is in A:\n"
+      "eject A\n"
+      "click Rescue_Ready  # no diskette: a box says so\n"
+      "insert A: floppy_a  # the blank diskette, while the box is open\n"
+      "answer OK\n"
+      "click Rescue_Ready\n"
       "click Exit_But\n",
       {"--screenshots", (temp / "shots").string()});
   ASSERT_EQ(run.code, 0) << run.err;
@@ -89,6 +93,13 @@ TEST_F(SetupProgram, TypicalInstallationReachesTheFinalPage) {
   EXPECT_EQ(start[0].at("mode"), "interactive");
   EXPECT_EQ(start[0].at("setupDir"), "D:\\");
   EXPECT_EQ(start[0].at("noDiskettePrompts"), "true");
+
+  auto messages = Events("message");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0].at("text"), "No diskette inserted in drive A:!");
+  EXPECT_EQ(messages[0].at("kind"), "plain");
+  EXPECT_EQ(messages[0].at("answer"), "OK");
+  EXPECT_TRUE(fs::exists(Host("floppy_a/AUTOEXEC.BAT")));
 
   auto pages = Events("page");
   ASSERT_EQ(pages.size(), 2u);
