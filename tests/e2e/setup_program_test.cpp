@@ -116,6 +116,18 @@ TEST_F(SetupProgram, TypicalInstallationReachesTheFinalPage) {
   EXPECT_TRUE(fs::exists(temp / "shots/02-TAgreementWin.png"));
 }
 
+TEST_F(SetupProgram, NetworkRunTakesTheProgramsOwnCommandLine) {
+  MakeMachine();
+  // No agreement and no pages: the first wait is the rescue diskette's.
+  ProcessResult run = Setup("click Rescue_Ready\n", {"--", "/lan"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  auto start = Events("start");
+  ASSERT_EQ(start.size(), 1u);
+  EXPECT_EQ(start[0].at("mode"), "network");
+  EXPECT_EQ(Slurp(Host("drive_c/TUVAR.LAN")), "2.05b\r\n");
+  ExpectExitLast(0);
+}
+
 TEST_F(SetupProgram, RefusingTheAgreementEndsAtOnceInstallingNothing) {
   MakeMachine();
   ProcessResult run = Setup("click DontAgreeBut\n");
