@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
     ours.push_back(TimeRun(setup, 3));
     theirs.push_back(TimeRun(reference, 0));
   }
+  // The runs started the machine's Program Manager, which stays as a shell does.
+  TimeRun({(build / "bin/noxwall-machine").string(), "progman", (work / "machine").string(), "stop"}, 0);
   std::filesystem::remove_all(work);
   if (*std::min_element(ours.begin(), ours.end()) < 0 ||
       *std::min_element(theirs.begin(), theirs.end()) < 0) {

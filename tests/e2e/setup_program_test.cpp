@@ -21,7 +21,15 @@ class SetupProgram : public ::testing::Test {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     temp = pattern;
   }
-  ~SetupProgram() override { fs::remove_all(temp); }
+  ~SetupProgram() override {
+    // A run starts the machine's Program Manager, which stays, as a shell does.
+    for (const fs::path& machine : {temp / "machine", temp / "data/noxwall/demo-machine"}) {
+      if (fs::exists(machine)) {
+        RunProcess(BuildDir() / "bin" / "noxwall-machine", {"progman", machine.string(), "stop"}, {}, temp);
+      }
+    }
+    fs::remove_all(temp);
+  }
 
   void MakeMachine(MachineOptions options = {}) {
     if (!options.cdrom) options.cdrom = DemoDistribution();
