@@ -4,4 +4,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${NOX_BUILD_DIR:-build/bench}"
-"$build/bench/startup_bench" "$build" "${NOX_BENCH_RUNS:-15}"
+"$build/bench/startup_bench" "$build" "${NOX_BENCH_RUNS:-21}"

@@ -12,10 +12,16 @@ namespace nox {
 
 namespace {
 
+// The labels' fonts, each followed by look-alikes that a Linux desktop
+// carries in TrueType: where the first is missing, fontconfig's own
+// substitute may be a slow Type 1 font.
+const QStringList kArial = {"Arial", "Liberation Sans", "DejaVu Sans"};
+const QStringList kTimes = {"Times New Roman", "Liberation Serif", "DejaVu Serif"};
+
 struct LabelLook {
   LabelBox TBackgroundWin::*box;
   const char* name;
-  const char* family;
+  const QStringList& families;
   int pixelSize;
   bool boldItalic;
   QColor colour;
@@ -23,10 +29,10 @@ struct LabelLook {
 
 // Title2 comes first so that Title1 is drawn over its shadow.
 const LabelLook kLabels[] = {
-    {&TBackgroundWin::Title2, "Title2", "Arial", 27, true, Qt::black},
-    {&TBackgroundWin::Title1, "Title1", "Arial", 27, true, Qt::white},
-    {&TBackgroundWin::ProdVersion, "ProdVersion", "Times New Roman", 13, false, QColor(192, 192, 192)},
-    {&TBackgroundWin::ProdCopyright, "ProdCopyright", "Times New Roman", 16, true, Qt::white},
+    {&TBackgroundWin::Title2, "Title2", kArial, 27, true, Qt::black},
+    {&TBackgroundWin::Title1, "Title1", kArial, 27, true, Qt::white},
+    {&TBackgroundWin::ProdVersion, "ProdVersion", kTimes, 13, false, QColor(192, 192, 192)},
+    {&TBackgroundWin::ProdCopyright, "ProdCopyright", kTimes, 16, true, Qt::white},
 };
 
 }  // namespace
@@ -46,7 +52,8 @@ BackgroundWinView::BackgroundWinView(TBackgroundWin& model, UserInterface& ui,
   for (const LabelLook& look : kLabels) {
     auto* label = new QLabel(this);
     label->setObjectName(look.name);
-    QFont font(look.family);
+    QFont font;
+    font.setFamilies(look.families);
     font.setPixelSize(look.pixelSize);
     font.setBold(look.boldItalic);
     font.setItalic(look.boldItalic);

@@ -41,9 +41,13 @@ bool HasDisplay() {
 }
 
 // The offscreen platform says so whenever a window asks it for what only a
-// real screen has; that is no news in a headless run.
+// real screen has, and a headless session often has no runtime directory;
+// neither is news to the user.
 void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.startsWith("This plugin does not support")) return;
+  if (text.startsWith("This plugin does not support") ||
+      text.startsWith("QStandardPaths: XDG_RUNTIME_DIR not set")) {
+    return;
+  }
   std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 

@@ -178,13 +178,11 @@ void MainWinView::Wire() {
       if (!syncing_ && checked) model_.InstallType.itemIndex = i;
     });
   }
+  TMainWin* model = &model_;
   for (const ClickHandler& click : kClickHandlers) {
     auto handler = click.handler;
     connect(static_cast<QAbstractButton*>(widgets_.at(click.name)), &QAbstractButton::clicked,
-            this, [this, handler] {
-              TMainWin& model = model_;
-              RunHandler([&model, handler] { (model.*handler)(); });
-            });
+            this, [this, model, handler] { RunHandler([model, handler] { (model->*handler)(); }); });
   }
 }
 

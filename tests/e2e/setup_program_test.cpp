@@ -20,7 +20,11 @@ TEST_F(SetupProgram, TypicalInstallationReachesTheFinalPage) {
       "click AgreeBut\n"
       "click Forward_But   # Typical: straight to the confirmation\n"
       "click Forward_But   # Install\n"
-      "click Rescue_Ready  # the blank diskette is in A:\n"
+      "eject A\n"
+      "click Rescue_Ready  # no diskette: a box says so\n"
+      "insert A: floppy_a  # the blank diskette, while the box is open\n"
+      "answer OK\n"
+      "click Rescue_Ready\n"
       "click Exit_But\n",
       {"--screenshots", (temp / "shots").string()});
   ASSERT_EQ(run.code, 0) << run.err;
@@ -32,6 +36,13 @@ TEST_F(SetupProgram, TypicalInstallationReachesTheFinalPage) {
   EXPECT_EQ(start[0].at("mode"), "interactive");
   EXPECT_EQ(start[0].at("setupDir"), "D:\\");
   EXPECT_EQ(start[0].at("noDiskettePrompts"), "true");
+
+  auto messages = Events("message");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0].at("text"), "No diskette inserted in drive A:!");
+  EXPECT_EQ(messages[0].at("kind"), "plain");
+  EXPECT_EQ(messages[0].at("answer"), "OK");
+  EXPECT_TRUE(fs::exists(Host("floppy_a/AUTOEXEC.BAT")));
 
   auto pages = Events("page");
   ASSERT_EQ(pages.size(), 2u);
@@ -46,6 +57,18 @@ TEST_F(SetupProgram, TypicalInstallationReachesTheFinalPage) {
   // A picture of each window as it appeared.
   EXPECT_TRUE(fs::exists(temp / "shots/01-TBackgroundWin.png"));
   EXPECT_TRUE(fs::exists(temp / "shots/02-TAgreementWin.png"));
+}
+
+TEST_F(SetupProgram, NetworkRunTakesTheProgramsOwnCommandLine) {
+  MakeMachine();
+  // No agreement and no pages: the first wait is the rescue diskette's.
+  ProcessResult run = Setup("click Rescue_Ready\n", {"--", "/lan"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  auto start = Events("start");
+  ASSERT_EQ(start.size(), 1u);
+  EXPECT_EQ(start[0].at("mode"), "network");
+  EXPECT_EQ(Slurp(Host("drive_c/TUVAR.LAN")), "2.05b\r\n");
+  ExpectExitLast(0);
 }
 
 TEST_F(SetupProgram, RefusingTheAgreementEndsAtOnceInstallingNothing) {
