@@ -46,10 +46,11 @@ FileTime TimeOf(const struct stat& st) {
 
 Win32Error DirSearch::State::Advance() {
   while (next < candidates.size()) {
-    const Candidate& c = candidates[next++];
+    // Each candidate is reached once: its names move into the result.
+    Candidate& c = candidates[next++];
     FindData data;
-    data.name = c.name;
-    data.shortName = c.shortName;
+    data.name = std::move(c.name);
+    data.shortName = std::move(c.shortName);
     if (c.kind == Kind::Label || c.kind == Kind::Dot) {
       data.attributes = c.kind == Kind::Label ? kAttrVolumeLabel : kAttrDirectory;
       data.time = c.time;
@@ -99,11 +100,19 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
   }
   const std::string namePattern = parsed.value.parts.back();
   parsed.value.parts.pop_back();
-  auto dir = impl_->LocateAt(Absolute(parsed.value, *impl_));
+  const DosLocation where = Absolute(parsed.value, *impl_);
+  // The directory is opened to be listed anyway: that checks it.
+  auto dir = impl_->LocateAt(where, false);
   if (!dir.ok()) return Failure<DirSearch>(dir.error);
   if (!dir.value.IsDir()) return Failure<DirSearch>(kErrorPathNotFound);
-  auto listing = ListHostDir(dir.value.host);
-  if (!listing.ok()) return Failure<DirSearch>(listing.error);
+  auto listing = ListHostDir(dir.value.host, &dir.value.st);
+  if (!listing.ok()) {
+    dir = impl_->LocateAt(where);
+    if (!dir.ok()) return Failure<DirSearch>(dir.error);
+    if (!dir.value.IsDir()) return Failure<DirSearch>(kErrorPathNotFound);
+    listing = ListHostDir(dir.value.host, &dir.value.st);
+    if (!listing.ok()) return Failure<DirSearch>(listing.error);
+  }
 
   auto state = std::make_unique<DirSearch::State>();
   state->mask = attributeMask;

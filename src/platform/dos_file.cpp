@@ -9,52 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <optional>
-#include <sstream>
 #include <vector>
 
-#include "platform/dos_attributes.h"
-#include "platform/file_system_impl.h"
+#include "platform/dos_file_state.h"
 
 namespace nox {
-
-// Writes are gathered in a buffer and go to the host in large blocks, which
-// makes a copy in 4096-byte blocks about as fast as the host's own copy.
-// Whatever a handle still holds is written before any other file service
-// call, before any other call on the handle and at the end of the process,
-// so nothing reads stale data and nothing is lost.
-constexpr std::size_t kWriteBuffer = 64 * 1024;
-
-struct DosFile::State {
-  int fd = -1;
-  bool canRead = false;
-  bool canWrite = false;
-  std::uint64_t position = 0;
-  std::uint64_t size = 0;  // including what the buffer holds
-  // A damaged medium: reading the byte at this offset fails.
-  std::optional<std::uint64_t> damagedAt;
-  Win32Error damageError = kErrorCrc;
-  // A drive with a set capacity: writes that would pass it fail.
-  std::optional<std::uint64_t> capacity;
-  std::shared_ptr<DriveUsage> usage;
-  std::string root;
-
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::unique_ptr<char[]> buffer;
-  std::uint64_t bufferStart = 0;  // file offset of buffer[0]
-  std::size_t pending = 0;
-  Win32Error deferred = kErrorSuccess;  // a failed write found while flushing
-
-  ~State();
-  Win32Error Flush();
-  // Flushes this handle and every other one open on the same file, so that
-  // reading through one handle sees what another wrote.
-  Win32Error FlushFile();
-  Win32Error Buffer(const char* data, std::size_t size);
-  // The error of an earlier buffered write, reported once.
-  Win32Error TakeDeferred();
-};
 
 namespace {
 
@@ -69,9 +28,11 @@ void Forget(DosFile::State* state) {
 }
 
 void Remember(DosFile::State* state) {
+  auto& writers = PendingWriters();
+  // Registered after the list exists, so it runs before the list goes.
   static const bool registered = std::atexit(FlushPendingWrites) == 0;
   (void)registered;
-  PendingWriters().push_back(state);
+  writers.push_back(state);
 }
 
 Win32Error WriteAt(int fd, const char* data, std::size_t size, std::uint64_t offset) {
@@ -139,27 +100,6 @@ Win32Error DosFile::State::Buffer(const char* data, std::size_t size) {
 }
 
 namespace {
-
-// A [Faults] entry: its word and an optional number and error code after it.
-struct FaultEntry {
-  std::string word;
-  std::optional<std::uint64_t> number;
-  std::optional<Win32Error> code;
-};
-
-std::optional<FaultEntry> ParseFault(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  std::istringstream in(*text);
-  FaultEntry entry;
-  in >> entry.word;
-  std::uint64_t value;
-  if (entry.word == "read-error-at") {
-    if (!(in >> value)) return std::nullopt;
-    entry.number = value;
-  }
-  if (in >> value) entry.code = static_cast<Win32Error>(value);
-  return entry;
-}
 
 Win32Error LastError() { return ErrorFromErrno(errno); }
 
@@ -270,83 +210,6 @@ Win32Error DosFile::Close() {
   state_.reset();
   if (::close(fd) != 0 && error == kErrorSuccess) error = LastError();
   return error;
-}
-
-namespace {
-
-// Opens the host file behind a located path and fills in the limits that
-// machine.ini puts on it.
-using StatePtr = std::unique_ptr<DosFile::State>;
-
-Result<StatePtr> OpenState(FileSystem::Impl& impl, const Located& at, int flags,
-                           const DriveSettings& drive) {
-  int fd = ::open(at.host.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) return Failure<StatePtr>(LastError());
-  auto state = std::make_unique<DosFile::State>();
-  state->fd = fd;
-  const int access = flags & O_ACCMODE;
-  state->canRead = access == O_RDONLY || access == O_RDWR;
-  state->canWrite = access == O_WRONLY || access == O_RDWR;
-  struct stat st = at.st;
-  if (!at.exists) fstat(fd, &st);
-  state->device = st.st_dev;
-  state->inode = st.st_ino;
-  if (at.exists && !(flags & O_TRUNC)) state->size = static_cast<std::uint64_t>(st.st_size);
-  if (auto fault = ParseFault(impl.settings.Fault(FormatDosPath(at.dos)));
-      fault && fault->word == "read-error-at") {
-    state->damagedAt = fault->number;
-    if (fault->code) state->damageError = *fault->code;
-  }
-  if (state->canWrite && !at.dos.IsUnc()) {
-    state->capacity = drive.capacity;
-    state->usage = impl.UsageOf(at.dos.drive);
-    state->root = at.root;
-  }
-  return Success(std::move(state));
-}
-
-bool IsReadOnly(const Located& at) {
-  return (ReadDosAttributes(at.host, at.st) & kAttrReadOnly) != 0;
-}
-
-}  // namespace
-
-Result<DosFile> FileSystem::Open(std::string_view path, OpenMode mode) {
-  auto at = impl_->Locate(path);
-  if (!at.ok()) return Failure<DosFile>(at.error);
-  const Located& file = at.value;
-  if (file.blocked || file.IsRoot() || file.IsDir()) return Failure<DosFile>(kErrorAccessDenied);
-  if (!file.exists) return Failure<DosFile>(kErrorFileNotFound);
-  int flags = O_RDONLY;
-  DriveSettings drive;
-  if (mode != OpenMode::Read) {
-    drive = impl_->SettingsOf(file.dos);
-    if (drive.writeProtected) return Failure<DosFile>(kErrorWriteProtect);
-    if (IsReadOnly(file)) return Failure<DosFile>(kErrorAccessDenied);
-    flags = mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-  }
-  auto opened = OpenState(*impl_, file, flags, drive);
-  if (!opened.ok()) return Failure<DosFile>(opened.error);
-  return Success(DosFile(std::move(opened.value)));
-}
-
-Result<DosFile> FileSystem::Create(std::string_view path) {
-  auto at = impl_->Locate(path);
-  if (!at.ok()) return Failure<DosFile>(at.error);
-  const Located& file = at.value;
-  if (auto fault = ParseFault(impl_->settings.Fault(FormatDosPath(file.dos)));
-      fault && fault->word == "create-fails") {
-    return Failure<DosFile>(fault->code.value_or(kErrorAccessDenied));
-  }
-  if (file.blocked || file.IsRoot() || file.IsDir()) return Failure<DosFile>(kErrorAccessDenied);
-  const DriveSettings drive = impl_->SettingsOf(file.dos);
-  if (drive.writeProtected) return Failure<DosFile>(kErrorWriteProtect);
-  if (file.exists && IsReadOnly(file)) return Failure<DosFile>(kErrorAccessDenied);
-  auto opened = OpenState(*impl_, file, O_RDWR | O_CREAT | O_TRUNC, drive);
-  if (!opened.ok()) return Failure<DosFile>(opened.error);
-  // A new file is an ordinary archived file, whatever the old one was.
-  if (file.exists) ClearDosAttributes(opened.value->fd);
-  return Success(DosFile(std::move(opened.value)));
 }
 
 }  // namespace nox

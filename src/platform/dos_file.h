@@ -43,6 +43,9 @@ class DosFile {
   // the file. A damaged medium fails with an error at the damaged byte.
   Result<std::size_t> Read(void* buffer, std::size_t size);
   // Writes all `size` bytes or fails (19 write-protected, 112 disk full).
+  // The bytes reach the host file by the next file service call, the next
+  // call on any handle of the file, Close or the end of the process; a host
+  // error found then is reported by the next call on this handle.
   Win32Error Write(const void* buffer, std::size_t size);
   Win32Error Seek(std::uint64_t position);
   Result<std::uint64_t> Size() const;

@@ -89,9 +89,11 @@ struct FileSystem::Impl : CurrentDirs {
   HostBounds BoundsOf(const std::string& root) const { return {root, machineDir}; }
 
   // Resolves a path; the last name need not exist, every directory above
-  // it must (kErrorPathNotFound otherwise).
+  // it must (kErrorPathNotFound otherwise). A directory known from earlier
+  // calls is checked again unless the caller checks it itself (and calls
+  // again with checking when it is gone); its stat is then not filled in.
   Result<Located> Locate(std::string_view path);
-  Result<Located> LocateAt(const DosLocation& location);
+  Result<Located> LocateAt(const DosLocation& location, bool checkKnown = true);
   // The absolute form of a path without touching the disk.
   Result<DosLocation> AbsoluteOf(std::string_view path, bool wildcardLast = false);
 
@@ -105,6 +107,7 @@ struct FileSystem::Impl : CurrentDirs {
   const WorkingDir* KnownPrefix(const DosLocation& location, const std::string& root,
                                 std::size_t& length) const;
   void Remember(const Located& at, std::size_t known);
+  bool IsCurrentDir(const WorkingDir* dir) const;
 
   void SetCurrent(const Located& dir);
   // Whether a directory is the current directory of a drive or share or,

@@ -26,7 +26,7 @@ bool IsUnder(const std::string& path, const std::string& dir) {
 
 std::size_t CommonPrefix(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   std::size_t k = 0;
-  while (k < a.size() && k < b.size() && SameText(a[k], b[k])) ++k;
+  while (k < a.size() && k < b.size() && (a[k] == b[k] || SameText(a[k], b[k]))) ++k;
   return k;
 }
 
@@ -142,7 +142,7 @@ Result<Located> FileSystem::Impl::Locate(std::string_view path) {
   return LocateAt(location.value);
 }
 
-Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location) {
+Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location, bool checkKnown) {
   FlushPendingWrites();
   auto root = RootOf(location);
   if (!root.ok()) return Failure<Located>(root.error);
@@ -174,6 +174,11 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location) {
     if (cached == n) {
       out.parent = parent;
       out.host = host;
+      if (!checkKnown && cached > 0) {
+        out.exists = true;
+        out.st.st_mode = S_IFDIR;
+        return Success(std::move(out));
+      }
       if (stat(host.c_str(), &out.st) == 0) {
         out.exists = true;
         return Success(std::move(out));
@@ -208,7 +213,7 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location) {
     }
     if (restart) continue;
     out.host = host;
-    Remember(out, cached);
+    if (!IsCurrentDir(wd)) Remember(out, cached);
     return Success(std::move(out));
   }
   return Failure<Located>(kErrorPathNotFound);
@@ -232,6 +237,8 @@ const FileSystem::Impl::WorkingDir* FileSystem::Impl::KnownPrefix(const DosLocat
   } else {
     consider(driveDirs[static_cast<std::size_t>(location.drive - 'A')]);
   }
+  // Names in or next to the current directory need no more.
+  if (best != nullptr && length + 1 >= location.parts.size()) return best;
   for (const WorkingDir& dir : recent) consider(dir);
   return best;
 }
@@ -258,6 +265,10 @@ Win32Error FileSystem::Impl::CheckWritable(const DosLocation& location) {
 
 std::shared_ptr<DriveUsage> FileSystem::Impl::UsageOf(char drive) {
   return usage[static_cast<std::size_t>(drive - 'A')];
+}
+
+bool FileSystem::Impl::IsCurrentDir(const WorkingDir* dir) const {
+  return dir == &uncDir || (dir >= driveDirs.data() && dir < driveDirs.data() + driveDirs.size());
 }
 
 void FileSystem::Impl::SetCurrent(const Located& dir) {

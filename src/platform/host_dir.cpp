@@ -1,6 +1,8 @@
 #include "platform/host_dir.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -51,18 +53,31 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir) {
-  DIR* dir = opendir(hostDir.c_str());
-  if (dir == nullptr) {
-    return Failure<std::vector<HostDirEntry>>(errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound);
+Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir, struct stat* st) {
+  using Listing = std::vector<HostDirEntry>;
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Failure<Listing>(errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound);
+  Listing entries;
+  Win32Error error = kErrorSuccess;
+  if (st != nullptr && fstat(fd, st) != 0) error = kErrorPathNotFound;
+  // Read straight from the kernel: the directory stream of the C library
+  // would ask for the directory's stat once more.
+  alignas(dirent64) char buffer[32 * 1024];
+  for (ssize_t n; error == kErrorSuccess && (n = getdents64(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      error = kErrorPathNotFound;
+      break;
+    }
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+      at += e->d_reclen;
+      std::string_view name = e->d_name;
+      if (name == "." || name == "..") continue;
+      entries.push_back({std::string(name), AnsiFromUtf8(name), e->d_type});
+    }
   }
-  std::vector<HostDirEntry> entries;
-  while (dirent* e = readdir(dir)) {
-    std::string_view n = e->d_name;
-    if (n == "." || n == "..") continue;
-    entries.push_back({std::string(n), AnsiFromUtf8(n), e->d_type});
-  }
-  closedir(dir);
+  close(fd);
+  if (error != kErrorSuccess) return Failure<Listing>(error);
   return Success(std::move(entries));
 }
 

@@ -29,9 +29,10 @@ struct HostDirEntry {
   unsigned char type;    // DT_* of the entry, DT_UNKNOWN when the host does not say
 };
 
-// The entries of a host directory, "." and ".." left out. Fails with
-// kErrorPathNotFound when it is not a directory.
-Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir);
+// The entries of a host directory, "." and ".." left out, and the
+// directory's own stat when st is given. Fails with kErrorPathNotFound when
+// it is not a directory.
+Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir, struct stat* st = nullptr);
 
 enum class ChildStatus { Found, Missing, DirMissing };
 

@@ -24,6 +24,11 @@ struct SystemFile {
   std::uint32_t attributes = kAttrNormal;
 };
 
+// Program Manager: a script that starts the machine's Program Manager peer
+// from the directory of the built programs.
+constexpr const char* kProgmanStandIn =
+    "#!/bin/sh\nexec \"$NOXWALL_BIN/noxwall-progman\" --machine \"$NOXWALL_MACHINE\"\n";
+
 // What the system of one family puts on drive C:.
 struct SystemLayout {
   const char* windowsDir;
@@ -47,6 +52,7 @@ const SystemLayout& WindowsLayout() {
         "[Options]\r\nBootGUI=1\r\n",
         kAttrBootFile},
        {"C:\\WINDOWS\\IOS.INI", "[SafeList]\r\nMOUSE.COM\r\nSMARTDRV.EXE\r\n"},
+       {"C:\\WINDOWS\\PROGMAN.EXE", kProgmanStandIn},
        {"C:\\COMMAND.COM", nullptr},
        {"C:\\IO.SYS", nullptr, kAttrBootFile}},
       "C:\\COMMAND.COM",
@@ -61,6 +67,7 @@ const SystemLayout& NtLayout() {
        "C:\\TEMP", "C:\\Program Files"},
       {{"C:\\AUTOEXEC.BAT", "REM Read by Windows NT for the DOS environment only\r\nSET TEMP=C:\\TEMP\r\n"},
        {"C:\\CONFIG.SYS", "FILES=40\r\n"},
+       {"C:\\WINNT\\PROGMAN.EXE", kProgmanStandIn},
        {"C:\\WINNT\\SYSTEM32\\CMD.EXE", nullptr}},
       "%SystemRoot%\\SYSTEM32\\CMD.EXE",
       true};
@@ -236,6 +243,14 @@ void CreateMachine(const fs::path& dir, const MachineOptions& options) {
   for (const char* path : layout.directories) MakeDir(files, path);
   for (const SystemFile& f : layout.files) {
     WriteFile(files, f.path, f.text ? std::string(f.text) : ProgramStandIn(f.path), f.attributes);
+    // The scripts among them run on the host.
+    if (f.text != nullptr && std::string_view(f.text).substr(0, 2) == "#!") {
+      Result<fs::path> host = files.HostPath(f.path);
+      if (host.ok()) {
+        fs::permissions(host.value, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add, ec);
+      }
+    }
   }
 }
 

@@ -72,16 +72,16 @@ bool IsShortName(std::string_view name) {
 
 std::vector<std::string> ShortNames(const std::vector<std::string>& names) {
   std::vector<std::string> aliases(names.size());
-  std::set<std::string> taken;
   std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!IsShortName(names[i])) order.push_back(i);
+  }
+  if (order.empty()) return aliases;
+  std::set<std::string> taken;
   std::vector<std::string> folded(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     folded[i] = FoldCase(names[i]);
-    if (IsShortName(names[i])) {
-      taken.insert(folded[i]);
-    } else {
-      order.push_back(i);
-    }
+    if (IsShortName(names[i])) taken.insert(folded[i]);
   }
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return folded[a] != folded[b] ? folded[a] < folded[b] : names[a] < names[b];

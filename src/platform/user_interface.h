@@ -32,6 +32,9 @@ class UserInterface {
   // descriptor is readable; waits wake for it too.
   virtual void WatchDescriptor(int fd, std::function<void()> onReadable) = 0;
   virtual void UnwatchDescriptor(int fd) = 0;
+  // Brings the application's windows back when the user had minimized them
+  // and gives the main window the focus.
+  virtual void RestoreApplication() = 0;
   // Ends the program at once with exit code 0, whatever is on the stack.
   [[noreturn]] virtual void EndProgram() = 0;
 };

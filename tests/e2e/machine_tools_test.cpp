@@ -128,4 +128,25 @@ TEST_F(Tools, MachineIsMadeChangedAndShown) {
   EXPECT_EQ(Tool("noxwall-machine", "eject " + dir + " C:").code, 1);
 }
 
+TEST_F(Tools, DemoDisketteSetIsLaidOutForInsertion) {
+  const std::string dir = "'" + (temp / "m").string() + "'";
+  const std::string disks = "'" + (temp / "m" / "disks").string() + "'";
+  ASSERT_EQ(Tool("noxwall-machine", "create " + dir).code, 0);
+  const ToolRun made = Tool("noxwall-machine", "diskettes " + dir + " " + disks);
+  ASSERT_EQ(made.code, 0) << made.err;
+  for (const char* disk : {"DISK1", "DISK2", "DISK3"}) {
+    EXPECT_TRUE(fs::exists(temp / "m" / "disks" / disk / "DISK.ID")) << disk;
+  }
+  EXPECT_TRUE(fs::exists(temp / "m" / "disks" / "DISK1" / "SETUP.EXE"));
+  EXPECT_FALSE(fs::exists(temp / "m" / "disks" / "DISK2" / "SETUP.EXE"));
+
+  ASSERT_EQ(Tool("noxwall-machine", "insert " + dir + " A: '" + (temp / "m" / "disks" / "DISK2").string() + "'").code, 0);
+  const ToolRun shown = Tool("noxwall-machine", "show " + dir);
+  EXPECT_NE(shown.out.find("diskette 2 of 3"), std::string::npos) << shown.out;
+
+  EXPECT_EQ(Tool("noxwall-machine", "diskettes " + dir + " " + disks).code, 1) << "made diskettes stay";
+  EXPECT_EQ(Tool("noxwall-machine", "diskettes " + dir + " '" + (temp / "outside").string() + "'").code, 1);
+  EXPECT_EQ(Tool("noxwall-machine", "diskettes " + dir).code, 2);
+}
+
 }  // namespace

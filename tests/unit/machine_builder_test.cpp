@@ -84,7 +84,7 @@ TEST(CreateMachine, MakesAnNtMachineWithAComputerNameAndTheDemoCd) {
   ASSERT_EQ(id.size(), 3u);
   EXPECT_EQ(id[0], '1');
   EXPECT_EQ(id[1], 1);
-  EXPECT_EQ(static_cast<std::size_t>(id[2]), DemoDistributionTable().size() - 1);
+  EXPECT_EQ(static_cast<std::size_t>(id[2]), DemoDistributionTable().size() - 2);  // not DISK.ID, SETUP.EXE
 }
 
 TEST(CreateMachine, DemoConfigurationFilesAreAcceptedForBothSystems) {

@@ -5,11 +5,15 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/demo_distribution.h"
+#include "machine_progman.h"
 #include "machine_report.h"
 #include "platform/ansi_string.h"
 #include "platform/machine.h"
@@ -17,6 +21,8 @@
 
 namespace nox {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
@@ -37,6 +43,8 @@ int Insert(const Args& args);
 int Eject(const Args& args);
 int Reg(const Args& args);
 int Show(const Args& args);
+int Diskettes(const Args& args);
+int Progman(const Args& args);
 
 struct Command {
   const char* name;
@@ -60,6 +68,14 @@ const std::vector<Command> kCommands = {
      "      (KEY begins with HKLM\\, HKCU\\ or HKCR\\; NAME \"\" is the default value)",
      Reg},
     {"show", "show DIR", "prints the system, computer name, drives and distribution files", Show},
+    {"diskettes", "diskettes DIR OUTDIR",
+     "lays the demo distribution out as diskettes OUTDIR/DISK1, DISK2 and DISK3\n"
+     "      (OUTDIR inside DIR, so that insert takes them; SETUP.EXE on DISK1)",
+     Diskettes},
+    {"progman", "progman DIR start|stop",
+     "starts the machine's Program Manager in the background (once it answers),\n"
+     "      or ends it",
+     Progman},
 };
 
 void PrintUsage(std::ostream& out) {
@@ -95,6 +111,10 @@ int Create(const Args& args) {
   }
   options.computerName = AnsiFromUtf8(options.computerName);
   CreateMachine(args[0], options);
+  if (options.cdrom) {
+    Machine machine(args[0]);
+    AddDemoWordProcessor(machine);
+  }
   return 0;
 }
 
@@ -233,6 +253,58 @@ int Show(const Args& args) {
   if (args.size() != 1) throw UsageError{"show takes one DIR"};
   Machine machine(args[0]);
   ReportMachine(machine, std::cout);
+  return 0;
+}
+
+constexpr int kDemoDiskettes = 3;
+
+bool LiesInside(const fs::path& path, const fs::path& dir) {
+  std::error_code ec;
+  const fs::path inside = fs::weakly_canonical(path, ec).lexically_relative(fs::canonical(dir, ec));
+  return !ec && !inside.empty() && *inside.begin() != ".." && inside != ".";
+}
+
+int Diskettes(const Args& args) {
+  if (args.size() != 2) throw UsageError{"diskettes takes DIR and OUTDIR"};
+  Machine machine(args[0]);
+  const fs::path out = args[1];
+  if (!LiesInside(out, machine.Dir())) {
+    throw ToolError{"the diskettes must lie inside the machine directory " + args[0] + ", not at " + args[1]};
+  }
+  const std::optional<std::uint64_t> capacity = machine.Settings().Drive('A').capacity;
+  const std::vector<std::vector<MediumFile>> diskettes = DemoDiskettes(kDemoDiskettes);
+  for (std::size_t i = 0; i < diskettes.size(); ++i) {
+    const fs::path dir = out / ("DISK" + std::to_string(i + 1));
+    std::uint64_t bytes = 0;
+    for (const MediumFile& f : diskettes[i]) bytes += f.bytes.size();
+    if (capacity && bytes > *capacity) {
+      throw ToolError{dir.string() + " would not fit the " + std::to_string(*capacity) + " bytes of drive A:"};
+    }
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) throw ToolError{dir.string() + " already holds files"};
+    fs::create_directories(dir, ec);
+    if (ec) throw ToolError{"cannot create " + dir.string() + ": " + ec.message()};
+    for (const MediumFile& f : diskettes[i]) {
+      std::ofstream file(dir / Utf8FromAnsi(f.name), std::ios::binary | std::ios::trunc);
+      file.write(f.bytes.data(), static_cast<std::streamsize>(f.bytes.size()));
+      if (!file.flush()) throw ToolError{"cannot write " + (dir / Utf8FromAnsi(f.name)).string()};
+    }
+    std::cout << dir.string() << ": " << diskettes[i].size() << " files, " << bytes << " bytes\n";
+  }
+  std::cout << "Start with: noxwall-machine insert " << args[0] << " A: " << (out / "DISK1").string() << "\n";
+  return 0;
+}
+
+int Progman(const Args& args) {
+  if (args.size() != 2 || (args[1] != "start" && args[1] != "stop")) {
+    throw UsageError{"progman takes DIR and start or stop"};
+  }
+  const Machine machine(args[0]);  // refuses a directory that is no machine
+  std::string message;
+  const bool done = args[1] == "start" ? StartProgmanPeer(args[0], message)
+                                       : StopProgmanPeer(args[0], message);
+  if (!done) throw ToolError{message};
+  std::cout << message << "\n";
   return 0;
 }
 

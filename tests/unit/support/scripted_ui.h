@@ -55,6 +55,7 @@ class ScriptedUi : public UserInterface {
   }
   void UnwatchDescriptor(int fd) override { watched_.erase(fd); }
   void WaitForEvents(int) override { ProcessEvents(); }
+  void RestoreApplication() override { ++restored; }
   [[noreturn]] void EndProgram() override { throw ProgramEnded{}; }
 
   // The texts of the boxes shown so far.
@@ -66,6 +67,7 @@ class ScriptedUi : public UserInterface {
 
   std::vector<Shown> shown;
   int eventsProcessed = 0;
+  int restored = 0;
   // Runs whenever the logic lets events run: a test plays the user here.
   std::function<void()> onEvents;
 
