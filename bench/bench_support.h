@@ -1,5 +1,7 @@
 #pragma once
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +24,15 @@ class QuietUi : public UserInterface {
     return buttons.front();
   }
   void ProcessEvents() override {}
-  void WaitForEvents(int) override {}
+  // Sleeps on the descriptor, as the real event loop does.
+  void WaitForEvents(int fd) override {
+    if (fd < 0) return;
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, -1);
+  }
   void WatchDescriptor(int, std::function<void()>) override {}
   void UnwatchDescriptor(int) override {}
+  void RestoreApplication() override {}
   [[noreturn]] void EndProgram() override { std::exit(0); }
 };
 

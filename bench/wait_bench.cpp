@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/journal.h"
+#include "bench_support.h"
 #include "engine/run_program.h"
 #include "engine/session.h"
 #include "platform/machine.h"
@@ -22,27 +23,6 @@
 #include "platform/shell_execute.h"
 
 namespace {
-
-// A user interface without windows whose wait sleeps on the descriptor, as
-// the real one's event loop does.
-class BlockingUi : public nox::UserInterface {
- public:
-  nox::Button ShowMessage(nox::MessageKind, const std::string&, const std::string& text,
-                          const std::vector<nox::Button>&) override {
-    std::fprintf(stderr, "message: %s\n", text.c_str());
-    return nox::Button::Ok;
-  }
-  void ProcessEvents() override {}
-  void WaitForEvents(int fd) override {
-    if (fd < 0) return;
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, -1);
-  }
-  void WatchDescriptor(int, std::function<void()>) override {}
-  void UnwatchDescriptor(int) override {}
-  void RestoreApplication() override {}
-  [[noreturn]] void EndProgram() override { std::exit(0); }
-};
 
 double CpuSeconds() {
   rusage usage{};
@@ -92,7 +72,7 @@ int main(int argc, char** argv) {
     if (!file.ok() || file.value.Write(script.data(), script.size()) != nox::kErrorSuccess) return 1;
     file.value.Close();
 
-    BlockingUi ui;
+    nox::bench::QuietUi ui;
     nox::Journal journal;
     nox::Session session(machine, ui, journal);
     bool started = false;

@@ -14,6 +14,7 @@
 #include "integration/registry_entries.h"
 #include "integration/registry_routines.h"
 #include "integration/remove_startup_line.h"
+#include "platform/ansi_string.h"
 #include "platform/other_windows.h"
 #include "platform/private_profile.h"
 #include "wizard/main_win.h"

@@ -2,6 +2,7 @@
 
 #include "engine/session.h"
 #include "platform/dde_socket.h"
+#include "platform/shell_execute.h"
 
 namespace nox {
 namespace {
@@ -13,8 +14,12 @@ constexpr int kShowMinNoActive = 7;
 // Results of a start by command line below this are errors.
 constexpr unsigned kStarted = 32;
 
-DdeConversation::ProgramStarter SystemStarter(Session&) {
-  return [](const std::string&, int) -> unsigned { return 0; };
+// The system's start by command line, which returns once the started
+// program is ready for requests.
+DdeConversation::ProgramStarter SystemStarter(Session& session) {
+  return [&session](const std::string& commandLine, int showCmd) {
+    return WinExec(session.machine, commandLine, showCmd);
+  };
 }
 
 }  // namespace

@@ -68,6 +68,10 @@ void SendProgramGroupCommands(TMainWin& win, const std::string& targetDir) {
   }
 }
 
+bool TMainWin::OpenConversation() {
+  return DdeConv.OpenConversation();
+}
+
 void DeleteOldGroup(TMainWin& win) {
   win.DdeConv.DeleteOldGroup();
 }

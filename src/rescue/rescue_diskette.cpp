@@ -6,6 +6,7 @@
 #include "engine/copy_package_files.h"
 #include "engine/path_routines.h"
 #include "engine/run_program.h"
+#include "platform/ansi_string.h"
 #include "platform/text_file.h"
 #include "wizard/main_win.h"
 

@@ -37,6 +37,7 @@ constexpr std::array<std::pair<std::string_view, ControlMember>, 18> kControls{{
 }  // namespace
 
 TMainWin::TMainWin(Session& s) : session(s) {
+  InstallProgress = ownProgress_.get();
   // Every control starts hidden; the text box and the three navigation
   // buttons are the window's frame and stay visible.
   for (const auto& [name, member] : kControls) (this->*member).visible = false;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/install_progress.h"
 #include "engine/session.h"
 #include "integration/dde_conversation.h"
 #include "wizard/control.h"
@@ -24,7 +26,8 @@ class TMainWin {
   TMainWin& operator=(const TMainWin&) = delete;
 
   Session& session;
-  // The progress window that the installation sequence shows.
+  // The progress window that the installation sequence shows: the
+  // application's own, or a window of the wizard's when it runs alone.
   TInstallProgress* InstallProgress = nullptr;
   // The full-screen window behind the wizard: shown by StartSetup, hidden
   // when the distribution does not fit the running system.
@@ -104,6 +107,7 @@ class TMainWin {
   void Restart_ButClick();
 
  private:
+  std::unique_ptr<TInstallProgress> ownProgress_ = std::make_unique<TInstallProgress>();
   // Shows a message in a plain box with an OK button.
   void ShowPlainMessage(const std::string& text);
   // Asks the abort question; true on Yes.

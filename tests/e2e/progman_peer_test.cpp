@@ -59,6 +59,7 @@ class PollUi : public UserInterface {
     watched_[fd] = std::move(onReadable);
   }
   void UnwatchDescriptor(int fd) override { watched_.erase(fd); }
+  void RestoreApplication() override {}
   [[noreturn]] void EndProgram() override { std::abort(); }
 
  private:
