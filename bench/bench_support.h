@@ -1,6 +1,7 @@
 #pragma once
 
 #include <poll.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -36,30 +37,49 @@ class QuietUi : public UserInterface {
   [[noreturn]] void EndProgram() override { std::exit(0); }
 };
 
-// Seconds that one call takes.
-inline double Seconds(const std::function<void()>& work) {
+// Seconds that one call takes on the clock and of processor time (user and
+// system): on a busy machine the second is the steadier figure.
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+inline double ProcessorSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+inline Timing Measure(const std::function<void()>& work) {
+  const double cpuStart = ProcessorSeconds();
   const auto start = std::chrono::steady_clock::now();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Timing t;
+  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  t.cpu = ProcessorSeconds() - cpuStart;
+  return t;
 }
 
 // The command line of a benchmark program: "prepare DIR" lays out its
-// machine, "run DIR" times one run on it and prints the seconds.
+// machine, "run DIR" times one run on it and prints its seconds on the
+// clock and of processor time.
 inline int BenchMain(int argc, char** argv, const char* what,
                      const std::function<void(const std::filesystem::path&)>& prepare,
-                     const std::function<double(const std::filesystem::path&)>& run) {
+                     const std::function<Timing(const std::filesystem::path&)>& run) {
   if (argc == 3 && std::strcmp(argv[1], "prepare") == 0) {
     prepare(argv[2]);
     return 0;
   }
   if (argc == 3 && std::strcmp(argv[1], "run") == 0) {
-    std::printf("%.4f\n", run(argv[2]));
+    const Timing t = run(argv[2]);
+    std::printf("%.4f %.4f\n", t.wall, t.cpu);
     return 0;
   }
   const bool help = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
   std::fprintf(help ? stdout : stderr,
                "usage: %s prepare DIR   lay out a machine in DIR (missing or empty)\n"
-               "       %s run DIR       time %s on it and print the seconds\n",
+               "       %s run DIR       time %s on it: seconds on the clock, of processor\n",
                argv[0], argv[0], what);
   return help ? 0 : 2;
 }

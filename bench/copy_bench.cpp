@@ -38,7 +38,7 @@ void Prepare(const fs::path& dir) {
   }
 }
 
-double Run(const fs::path& dir) {
+bench::Timing Run(const fs::path& dir) {
   fs::remove_all(dir / "drive_c" / "NOXWL");
   fs::create_directory(dir / "drive_c" / "NOXWL");
   Machine machine(dir);
@@ -48,7 +48,7 @@ double Run(const fs::path& dir) {
   session.NoDiskettePrompts = true;
   session.SetupDir = "C:\\DIST\\";
   TMainWin win(session);
-  return bench::Seconds([&] { CopyDistribution(win, session.SetupDir, "C:\\NOXWL"); });
+  return bench::Measure([&] { CopyDistribution(win, session.SetupDir, "C:\\NOXWL"); });
 }
 
 }  // namespace

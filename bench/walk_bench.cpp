@@ -37,13 +37,13 @@ void Prepare(const fs::path& dir) {
   }
 }
 
-double Run(const fs::path& dir) {
+bench::Timing Run(const fs::path& dir) {
   Machine machine(dir);
   bench::QuietUi ui;
   Journal journal;
   Session session(machine, ui, journal);
   TMainWin win(session);
-  return bench::Seconds([&] { CopySecondVaccinationFiles(win, "SECOND.ATV"); });
+  return bench::Measure([&] { CopySecondVaccinationFiles(win, "SECOND.ATV"); });
 }
 
 }  // namespace
