@@ -11,6 +11,7 @@
 
 #include "app/message_dialog_qt.h"
 #include "app/script.h"
+#include "platform/dos_file.h"
 
 namespace nox {
 
@@ -153,6 +154,7 @@ void QtUserInterface::EndProgram() { Exit(0); }
 
 void QtUserInterface::Exit(int code) {
   journal_.Event("exit", {{"code", static_cast<long long>(code)}});
+  FlushPendingWrites();
   std::fflush(nullptr);
   ::_exit(code);
 }

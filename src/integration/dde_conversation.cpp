@@ -14,11 +14,9 @@ constexpr int kShowMinNoActive = 7;
 // Results of a start by command line below this are errors.
 constexpr unsigned kStarted = 32;
 
-// The system's start by command line, which returns once the started
-// program is ready for requests.
 DdeConversation::ProgramStarter SystemStarter(Session& session) {
-  return [&session](const std::string& commandLine, int showCmd) {
-    return WinExec(session.machine, commandLine, showCmd);
+  return [&machine = session.machine](const std::string& commandLine, int showCommand) {
+    return WinExec(machine, commandLine, showCommand);
   };
 }
 

@@ -68,10 +68,6 @@ void SendProgramGroupCommands(TMainWin& win, const std::string& targetDir) {
   }
 }
 
-bool TMainWin::OpenConversation() {
-  return DdeConv.OpenConversation();
-}
-
 void DeleteOldGroup(TMainWin& win) {
   win.DdeConv.DeleteOldGroup();
 }

@@ -61,6 +61,11 @@ class DosFile {
   std::unique_ptr<State> state_;
 };
 
+// Writes reach the host in large blocks. This hands every open file's
+// buffered bytes to the host now; a program that ends without unwinding
+// its stack calls it first.
+void FlushPendingWrites();
+
 // One entry of a directory listing.
 struct FindData {
   std::string name;       // long name as stored, code page 1252

@@ -115,9 +115,6 @@ struct FileSystem::Impl : CurrentDirs {
   bool HoldsCurrentDir(const Located& dir, bool exactOnly) const;
 };
 
-// Writes out what open files still hold in their write buffers.
-void FlushPendingWrites();
-
 // The sum of the sizes of the files below a host directory.
 std::uint64_t UsedBytes(const std::string& root);
 

@@ -1,7 +1,6 @@
 #include "platform/shell_execute.h"
 
 #include <poll.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>

@@ -33,8 +33,9 @@ class UserInterface {
   virtual void WatchDescriptor(int fd, std::function<void()> onReadable) = 0;
   virtual void UnwatchDescriptor(int fd) = 0;
   // Brings the application's windows back when the user had minimized them
-  // and gives the main window the focus.
-  virtual void RestoreApplication() = 0;
+  // and gives the main window the focus. A user interface without windows
+  // has nothing to restore.
+  virtual void RestoreApplication() {}
   // Ends the program at once with exit code 0, whatever is on the stack.
   [[noreturn]] virtual void EndProgram() = 0;
 };

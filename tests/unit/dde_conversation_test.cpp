@@ -111,6 +111,27 @@ TEST(DdeConversationTest, StartedProgramManagerAnswersTheSecondConnect) {
   EXPECT_TRUE(conv.IsOpen());
 }
 
+// The machine's PROGMAN.EXE, started by its command line as the system does.
+TEST(DdeConversationTest, TheMachinesProgramManagerIsStartedByItsCommandLine) {
+  ConversationRun run;
+  // The stand-in finds the peer where the started programs find theirs.
+  ::setenv("NOXWALL_BIN", test::BuiltProgramsDir().c_str(), 1);
+  DdeConversation conv(run.session);
+  const bool opened = conv.OpenConversation();
+  ::unsetenv("NOXWALL_BIN");
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(conv.SendCommand("[CreateGroup(Started)]", true));
+  EXPECT_TRUE(run.RunEventsUntil([&] { return !conv.WaitingRequest; }));
+
+  std::ifstream pidFile(run.Dir() / "run" / "progman.pid");
+  pid_t pid = 0;
+  ASSERT_TRUE(pidFile >> pid);
+  ::kill(pid, SIGTERM);
+  EXPECT_TRUE(run.RunEventsUntil([&] { return !conv.IsOpen(); }));
+  EXPECT_TRUE(
+      run.machine.machine.Files().DirectoryExists("C:\\WINDOWS\\Start Menu\\Programs\\Started"));
+}
+
 TEST(DdeConversationTest, ARunningProgramManagerIsNotStartedAgain) {
   ConversationRun run;
   test::ProgmanPeer peer;

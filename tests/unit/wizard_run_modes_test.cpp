@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "config/config_defaults.h"
 #include "config/config_file.h"
+#include "support/progman_peer.h"
 #include "support/wizard_fixture.h"
 
 namespace nox {
@@ -70,15 +71,22 @@ TEST_F(RunModeTest, NetworkModeWithoutConfigurationUsesTheBuiltInDirectory) {
   EXPECT_EQ(win->DirName.text, "C:\\NOXWL");
 }
 
-// This machine's Program Manager cannot be started (its program lies beside
-// the setup program, not beside the tests): the interactive start-up shows
-// the background and then ends without a word.
-TEST_F(RunModeTest, InteractiveModeWithoutProgramManagerEndsSilently) {
+TEST_F(RunModeTest, InteractiveModeShowsTheBackgroundAndReturns) {
+  test::ProgmanPeer programManager;
+  programManager.Start(built.machine.Dir());
+  Create();
+  win->StartSetup();
+  EXPECT_TRUE(background.Visible);
+  EXPECT_FALSE(win->Restart_But.visible);
+  EXPECT_FALSE(files().FileExists("C:\\TUVAR.LAN"));
+}
+
+TEST_F(RunModeTest, InteractiveModeEndsSilentlyWithoutProgramManager) {
+  // Nothing answers, and there is nothing to start.
+  ASSERT_EQ(files().Delete("C:\\WINNT\\PROGMAN.EXE"), kErrorSuccess);
   Create();
   EXPECT_THROW(win->StartSetup(), ProgramEnded);
-  EXPECT_TRUE(background.Visible);
   EXPECT_TRUE(ui.shown.empty());
-  EXPECT_FALSE(files().FileExists("C:\\TUVAR.LAN"));
 }
 
 TEST_F(RunModeTest, StartUpTakesTheSystemTheDirectoryAndTheEverydayOptions) {
