@@ -142,6 +142,34 @@ TEST_F(SetupProgram, AbortOnTheVaccinationPage) {
   EXPECT_TRUE(Events("status").empty());
 }
 
+TEST_F(SetupProgram, NetworkModeInstallsUnattendedAndLeavesItsMarker) {
+  for (bool markerBlocked : {false, true}) {
+    SCOPED_TRACE(markerBlocked ? "marker cannot be written" : "marker written");
+    fs::remove_all(temp / "machine");
+    MakeMachine();
+    // A directory in the marker's place makes writing it fail.
+    if (markerBlocked) fs::create_directory(Host("drive_c/TUVAR.LAN"));
+    ProcessResult run = Setup("click Rescue_Ready  # the blank diskette is in A:\n", {"/lan"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    ExpectExitLast(0);
+
+    auto start = Events("start");
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_EQ(start[0].at("mode"), "network");
+    EXPECT_EQ(start[0].at("noDiskettePrompts"), "true");
+    EXPECT_TRUE(Events("message").empty());
+    for (const JournalEntry& page : Events("page")) EXPECT_EQ(page.at("step"), "0");
+    EXPECT_TRUE(fs::is_directory(Host("drive_c/NOXWL")));
+    if (markerBlocked) {
+      EXPECT_TRUE(fs::is_directory(Host("drive_c/TUVAR.LAN")));
+    } else {
+      std::ifstream marker(Host("drive_c/TUVAR.LAN"), std::ios::binary);
+      std::string content((std::istreambuf_iterator<char>(marker)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(content, "2.05b\r\n");
+    }
+  }
+}
+
 TEST_F(SetupProgram, ScriptMistakesAndEndsHaveTheirExitCodes) {
   MakeMachine();
   const struct {

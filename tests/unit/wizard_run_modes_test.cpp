@@ -29,7 +29,47 @@ class RunModeTest : public WizardTest {
     Build();
     ASSERT_TRUE(WriteConfigFile(*session, std::string("C:\\SETUP\\") + name, record, size));
   }
+
+  // Network mode until the installation copies its first file; the rest of
+  // the run is the installation's own.
+  void RunNetworkModeUntilTheCopy() {
+    WriteDosFile("C:\\SETUP\\README.TXT", "first file of the distribution");
+    test::WizardOptions options;
+    options.commandLine = {"/LAN"};
+    Create(options);
+    ASSERT_TRUE(session->NetworkMode);
+    struct CopyStarted {};
+    ui.onEvents = [] { throw CopyStarted{}; };
+    EXPECT_THROW(win->StartSetup(), CopyStarted);
+  }
 };
+
+TEST_F(RunModeTest, NetworkModeInstallsIntoTheConfiguredDirectoryAtOnce) {
+  WriteConfig("INSTALL.CFG", kInstallCfgSize, 0x0120, "C:\\NETWORK");
+  RunNetworkModeUntilTheCopy();
+  EXPECT_EQ(session->Config.EffectiveOptions.Flags, 0x0120);
+  EXPECT_EQ(session->Config.EffectiveOptions.InstallPath, "C:\\NETWORK\\");
+  EXPECT_EQ(win->DirName.text, "C:\\NETWORK");
+  EXPECT_TRUE(files().DirectoryExists("C:\\NETWORK"));
+  EXPECT_TRUE(background.Visible);
+  EXPECT_TRUE(win->Visible);
+  EXPECT_TRUE(progress.Visible);
+  EXPECT_FALSE(win->InstallType.visible);
+  EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(RunModeTest, NetworkModeWithoutAConfiguredDirectoryKeepsTheDefault) {
+  WriteConfig("INSTALL.CFG", kInstallCfgSize, 0, "");
+  SetRegistryDirectory("C:\\EARLIER");
+  RunNetworkModeUntilTheCopy();
+  EXPECT_EQ(win->DirName.text, "C:\\EARLIER");
+  EXPECT_TRUE(files().DirectoryExists("C:\\EARLIER"));
+}
+
+TEST_F(RunModeTest, NetworkModeWithoutConfigurationUsesTheBuiltInDirectory) {
+  RunNetworkModeUntilTheCopy();
+  EXPECT_EQ(win->DirName.text, "C:\\NOXWL");
+}
 
 TEST_F(RunModeTest, InteractiveModeShowsTheBackgroundAndReturns) {
   test::ProgmanPeer programManager;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/background_win.h"
+#include "app/install_progress.h"
 #include "app/journal.h"
 #include "engine/session.h"
 #include "platform/machine.h"
@@ -58,6 +59,7 @@ class WizardTest : public ::testing::Test {
     journal.Open(journalFile);
     win = std::make_unique<TMainWin>(*session);
     win->BackgroundWin = &background;
+    win->InstallProgress = &progress;
   }
 
   // The wizard window on its welcome page.
@@ -152,6 +154,7 @@ class WizardTest : public ::testing::Test {
   std::filesystem::path journalFile;
   std::unique_ptr<Session> session;
   TBackgroundWin background;
+  TInstallProgress progress;
   std::unique_ptr<TMainWin> win;
 };
 
