@@ -122,7 +122,26 @@ TEST_F(FilePaths, CurrentDirectoryFollowsAMediumChange) {
   machine.EjectMedium('A');
   EXPECT_EQ(files.GetAttributes("DISK.ID").error, kErrorNotReady);
   machine.Write("drive_a/disk.id", "2");
-  EXPECT_TRUE(files.FileExists("DISK.ID"));
+  EXPECT_EQ(ReadDos("DISK.ID").value, "2");
+
+  // Another diskette: the drive's link now leads elsewhere.
+  machine.Write("disk3/DISK.ID", "3");
+  fs::remove(machine.Dir() / "dosdevices/a:");
+  fs::create_directory_symlink("../disk3", machine.Dir() / "dosdevices/a:");
+  EXPECT_EQ(ReadDos("DISK.ID").value, "3");
+  EXPECT_EQ(ReadDos("A:\\DISK.ID").value, "3");
+}
+
+TEST_F(FilePaths, DirectoriesChangedBehindItsBackAreFoundAgain) {
+  ASSERT_TRUE(files.FileExists("C:\\NOXWL\\TUVAR.EXE"));
+  ASSERT_EQ(files.ChangeDir("C:\\Program Files\\NOXWL"), kErrorSuccess);
+  fs::rename(machine.DriveDir('C') / "NOXWL", machine.DriveDir('C') / "OLD");
+  machine.Write("drive_c/noxwl/tuvar.exe", "new");
+  EXPECT_EQ(ReadDos("C:\\NOXWL\\TUVAR.EXE").value, "new");
+  fs::remove_all(machine.DriveDir('C') / "Program Files");
+  EXPECT_EQ(files.GetAttributes("AVLOAD32.EXE").error, kErrorPathNotFound);
+  machine.Write("drive_c/PROGRAM FILES/noxwl/avload32.exe", "back");
+  EXPECT_EQ(ReadDos("AVLOAD32.EXE").value, "back");
 }
 
 TEST_F(FilePaths, SharesAnswerUncPaths) {
