@@ -50,7 +50,10 @@ void Journal::Event(std::string_view name, const std::vector<Field>& fields) {
     } else {
       const auto& list = std::get<std::vector<std::string>>(field.value);
       line += "[";
-      for (std::size_t i = 0; i < list.size(); ++i) line += (i ? "," : "") + Quote(list[i]);
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) line += ',';
+        line += Quote(list[i]);
+      }
       line += "]";
     }
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/journal.h"
 #include "config/config_record.h"
@@ -33,7 +34,15 @@ struct Session {
   bool NoDiskettePrompts = false;
   std::string SetupDir;
   std::string ApplicationTitle;
+  bool ApplicationMinimized = false;
+  // The program's own parameters, without the program name.
+  std::vector<std::string> CommandLine;
+  // The size of the screen the windows are placed on, in pixels.
+  int ScreenWidth = 1024;
+  int ScreenHeight = 768;
   ConfigState Config;
+  // The process token's shutdown privilege (Windows NT restarts need it).
+  bool ShutdownPrivilegeEnabled = false;
 
   // The one buffer every file copy goes through, allocated once.
   std::array<char, 4096> CopyBuffer{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ class UserInterface {
   // letting events run meanwhile; fd < 0 waits for events alone. Waiting
   // loops call this instead of spinning.
   virtual void WaitForEvents(int fd) = 0;
+  // Sources of events other than windows (a DDE conversation's socket):
+  // onReadable runs, on this thread, whenever events are let run and the
+  // descriptor is readable; waits wake for it too.
+  virtual void WatchDescriptor(int fd, std::function<void()> onReadable) = 0;
+  virtual void UnwatchDescriptor(int fd) = 0;
+  // Brings the application's windows back when the user had minimized them
+  // and gives the main window the focus.
+  virtual void RestoreApplication() = 0;
   // Ends the program at once with exit code 0, whatever is on the stack.
   [[noreturn]] virtual void EndProgram() = 0;
 };

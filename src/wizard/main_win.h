@@ -1,15 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/install_progress.h"
 #include "engine/session.h"
+#include "integration/dde_conversation.h"
 #include "wizard/control.h"
 
 namespace nox {
 
 class TInstallProgress;
+class TBackgroundWin;
 
 // The wizard window: its controls, its pages and navigation, and the
 // operations of later steps that run on it (the installation sequence, the
@@ -22,12 +26,17 @@ class TMainWin {
   TMainWin& operator=(const TMainWin&) = delete;
 
   Session& session;
-  // The progress window that the installation sequence shows.
+  // The progress window that the installation sequence shows: the
+  // application's own, or a window of the wizard's when it runs alone.
   TInstallProgress* InstallProgress = nullptr;
+  // The full-screen window behind the wizard: shown by StartSetup, hidden
+  // when the distribution does not fit the running system.
+  TBackgroundWin* BackgroundWin = nullptr;
 
   // Window state.
   std::string Caption;
   bool Visible = false;
+  bool Minimized = false;  // the view sets it when the user minimises the window
   int Left = 0, Top = 0, Width = 560, Height = 400;
   std::string FocusedControl;  // name of the control with the focus
 
@@ -45,12 +54,23 @@ class TMainWin {
   std::string PageText;  // 1024-character buffer shown in TXT
   std::string PageLine;  // scratch buffer for one line of PageText
 
+  // The conversation with Program Manager that makes the program group.
+  DdeConversation DdeConv{session};
+
   // Start-up and run modes.
   void FormCreate();
   void ReadSettings();
   void StartSetup();
-  bool FormClose();  // false: the window stays open
+  // The window's close box: false when the user keeps the window open; on
+  // Yes the program ends and the call does not return.
+  bool FormClose();
   void Exit_ButClick();
+  // A minimised wizard is restored and the whole application minimised
+  // instead, so that the background and the wizard go to the taskbar together.
+  void FormResize();
+  void FormDestroy();
+  // Opens the Program Manager conversation; false ends an interactive run.
+  bool OpenConversation();
 
   // Pages and navigation.
   void EnterStep(std::uint8_t step);
@@ -61,11 +81,19 @@ class TMainWin {
   void SingleSecureClick();
   void DoubleSecureClick();
 
+  // The checks made when the directory page and the vaccination file page
+  // are left; each shows its own messages.
+  bool CheckDirectory();
+  bool CheckSecondName();
+
   // The file progress strip.
   void ShowFileProgress();
   void SetFileProgress(int done, int total);
   void HideFileProgress();
 
+  // Puts a text into TXT outside the pages and journals it. Every status,
+  // prompt and final text of the installation goes through here.
+  void SetText(const std::string& text);
   // Shows a status text in TXT and lets pending events run.
   void ShowStatus(const std::string& text);
 
@@ -77,6 +105,18 @@ class TMainWin {
 
   // The restart.
   void Restart_ButClick();
+
+ private:
+  std::unique_ptr<TInstallProgress> ownProgress_ = std::make_unique<TInstallProgress>();
+  // Shows a message in a plain box with an OK button.
+  void ShowPlainMessage(const std::string& text);
+  // Asks the abort question; true on Yes.
+  bool AskAbort();
+  void AppendPageLine();
+  // The directory the last directory check made, if it made one.
+  std::string CheckCreatedDir;
+  // Hides the controls that EnterStep showed for a step.
+  void HideStepControls(std::uint8_t step);
 };
 
 }  // namespace nox

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <poll.h>
+
 #include <deque>
+#include <map>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -44,9 +47,15 @@ class ScriptedUi : public UserInterface {
 
   void ProcessEvents() override {
     ++eventsProcessed;
+    DispatchReadable();
     if (onEvents) onEvents();
   }
+  void WatchDescriptor(int fd, std::function<void()> onReadable) override {
+    watched_[fd] = std::move(onReadable);
+  }
+  void UnwatchDescriptor(int fd) override { watched_.erase(fd); }
   void WaitForEvents(int) override { ProcessEvents(); }
+  void RestoreApplication() override { ++restored; }
   [[noreturn]] void EndProgram() override { throw ProgramEnded{}; }
 
   // The texts of the boxes shown so far.
@@ -58,11 +67,25 @@ class ScriptedUi : public UserInterface {
 
   std::vector<Shown> shown;
   int eventsProcessed = 0;
+  int restored = 0;
   // Runs whenever the logic lets events run: a test plays the user here.
   std::function<void()> onEvents;
 
  private:
+  void DispatchReadable() {
+    std::vector<int> ready;
+    for (const auto& [fd, callback] : watched_) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 0) > 0) ready.push_back(fd);
+    }
+    for (int fd : ready) {
+      auto it = watched_.find(fd);
+      if (it != watched_.end()) it->second();
+    }
+  }
+
   std::deque<Button> answers_;
+  std::map<int, std::function<void()>> watched_;
 };
 
 }  // namespace nox::test

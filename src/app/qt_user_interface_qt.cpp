@@ -1,0 +1,160 @@
+#include "app/qt_user_interface_qt.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <cstdio>
+
+#include "app/message_dialog_qt.h"
+#include "app/script.h"
+
+namespace nox {
+
+namespace {
+
+bool Readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
+// Runs a local event loop until the dialog is finished.
+void WaitUntilFinished(QDialog& dialog) {
+  QEventLoop loop;
+  QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+  if (dialog.isVisible()) loop.exec(QEventLoop::DialogExec);
+}
+
+}  // namespace
+
+const char* MessageKindName(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Plain: return "plain";
+    case MessageKind::Information: return "information";
+    case MessageKind::Warning: return "warning";
+    case MessageKind::Error: return "error";
+    case MessageKind::Confirmation: return "confirmation";
+  }
+  return "plain";
+}
+
+QtUserInterface::QtUserInterface(Journal& journal) : journal_(journal) {}
+
+QtUserInterface::~QtUserInterface() = default;
+
+Button QtUserInterface::ShowMessage(MessageKind kind, const std::string& caption,
+                                    const std::string& text, const std::vector<Button>& buttons) {
+  MessageDialog box(kind, caption, text, buttons, QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.show();
+  Refresh();
+  if (waits_ != nullptr) {
+    waits_->AtMessageBox(box);
+  } else {
+    WaitUntilFinished(box);
+  }
+  box.hide();
+
+  std::vector<std::string> names;
+  for (Button b : buttons) names.emplace_back(ButtonName(b));
+  journal_.Event("message", {{"kind", std::string(MessageKindName(kind))},
+                             {"caption", caption},
+                             {"buttons", names},
+                             {"text", text},
+                             {"answer", std::string(ButtonName(box.Answer()))}});
+  return box.Answer();
+}
+
+void QtUserInterface::OnRefresh(std::function<void()> refresh) {
+  refreshers_.push_back(std::move(refresh));
+}
+
+void QtUserInterface::Refresh() {
+  for (const auto& refresh : refreshers_) refresh();
+}
+
+void QtUserInterface::ProcessEvents() {
+  Refresh();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtUserInterface::WaitForEvents(int fd) {
+  Refresh();
+  if (fd < 0 && waits_ != nullptr) {
+    waits_->AtIdle("the installation");
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  // A descriptor already readable needs no wait; otherwise a notifier
+  // wakes the wait when it becomes readable.
+  if (fd >= 0 && Readable(fd)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  std::unique_ptr<QSocketNotifier> notifier;
+  if (fd >= 0 && watched_.count(fd) == 0) {
+    notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void QtUserInterface::WatchDescriptor(int fd, std::function<void()> onReadable) {
+  auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                   [callback = std::move(onReadable)] { callback(); });
+  watched_[fd] = std::move(notifier);
+}
+
+void QtUserInterface::UnwatchDescriptor(int fd) {
+  auto it = watched_.find(fd);
+  if (it == watched_.end()) return;
+  // The notifier may be the one whose signal is running now.
+  it->second->setEnabled(false);
+  it->second.release()->deleteLater();
+  watched_.erase(it);
+}
+
+void QtUserInterface::RestoreApplication() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->isMinimized()) window->showNormal();
+  }
+  // The window the user works with comes to the front with the focus.
+  if (QWidget* front = QApplication::activeModalWidget()) {
+    front->raise();
+    front->activateWindow();
+  }
+}
+
+void QtUserInterface::RunModal(QDialog& window, const std::string& name) {
+  // Modality takes effect when a window is shown.
+  if (window.isVisible()) window.hide();
+  window.setWindowModality(Qt::ApplicationModal);
+  window.show();
+  Refresh();
+  if (waits_ == nullptr) {
+    WaitUntilFinished(window);
+    return;
+  }
+  bool finished = false;
+  auto connection =
+      QObject::connect(&window, &QDialog::finished, &window, [&finished] { finished = true; });
+  while (!finished) {
+    ProcessEvents();
+    if (finished || !window.isVisible()) break;
+    waits_->AtIdle(name);
+  }
+  QObject::disconnect(connection);
+}
+
+void QtUserInterface::EndProgram() { Exit(0); }
+
+void QtUserInterface::Exit(int code) {
+  journal_.Event("exit", {{"code", static_cast<long long>(code)}});
+  std::fflush(nullptr);
+  ::_exit(code);
+}
+
+}  // namespace nox

@@ -1,0 +1,80 @@
+#include "app/setup_application_qt.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/agreement_win_qt.h"
+#include "app/background_win_qt.h"
+#include "app/install_progress_qt.h"
+#include "app/qt_user_interface_qt.h"
+#include "wizard/main_win_qt.h"
+
+namespace nox {
+
+SetupApplication::SetupApplication(Session& session, QtUserInterface& ui)
+    : session_(session), ui_(ui), wizard_(session) {
+  wizard_.InstallProgress = &progress_;
+  wizard_.BackgroundWin = &background_;
+  ui_.OnRefresh([this] { Refresh(); });
+}
+
+SetupApplication::~SetupApplication() = default;
+
+void SetupApplication::Refresh() {
+  if (backgroundView_) backgroundView_->Sync();
+  if (agreementView_) agreementView_->Sync();
+  if (progressView_) progressView_->Sync();
+  if (wizardView_) wizardView_->Sync();
+}
+
+void SetupApplication::CreateWindows() {
+  auto created = [this](const char* name, QWidget* window) {
+    if (onWindowCreated) onWindowCreated(name, window);
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  session_.ScreenWidth = screen.width();
+  session_.ScreenHeight = screen.height();
+
+  backgroundView_ = std::make_unique<BackgroundWinView>(background_, ui_, session_.ApplicationTitle);
+  created("TBackgroundWin", backgroundView_.get());
+  backgroundView_->FormCreate(session_.OsName);
+
+  agreementView_ = std::make_unique<AgreementWinView>(agreement_, ui_);
+  created("TAgreementWin", agreementView_.get());
+  agreementView_->FormCreate();
+
+  progressView_ = std::make_unique<InstallProgressView>(progress_, background_);
+  created("TInstallProgress", progressView_.get());
+  progressView_->FormCreate();
+
+  wizardView_ = std::make_unique<MainWinView>(wizard_, ui_);
+  created("TMainWin", wizardView_.get());
+  wizardView_->FormCreate();
+}
+
+void SetupApplication::JournalStart() {
+  session_.journal.Event("start", {{"os", session_.OsName},
+                                   {"mode", std::string(session_.NetworkMode ? "network" : "interactive")},
+                                   {"setupDir", session_.SetupDir},
+                                   {"noDiskettePrompts", session_.NoDiskettePrompts}});
+}
+
+int SetupApplication::Run() {
+  CreateWindows();
+  JournalStart();
+  // An error raised here, before the windows' message loop, ends the run.
+  if (!wizardView_->RunHandler([this] { wizard_.StartSetup(); })) return 1;
+  wizard_.Visible = false;
+  Refresh();
+  agreement_.Visible = true;
+  ui_.RunModal(*agreementView_, "the agreement window");
+  wizard_.Visible = true;
+  ui_.RunModal(*wizardView_, "the wizard window");
+  // The application's message loop: termination has been asked for, so
+  // only what is pending still runs.
+  QCoreApplication::processEvents();
+  return 0;
+}
+
+}  // namespace nox

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/agreement_win.h"
+#include "app/background_win.h"
+#include "app/install_progress.h"
+#include "engine/session.h"
+#include "wizard/main_win.h"
+
+class QWidget;
+
+namespace nox {
+
+class AgreementWinView;
+class BackgroundWinView;
+class InstallProgressView;
+class MainWinView;
+class QtUserInterface;
+
+// The setup program's main program once start-up is done: its four windows
+// and the order in which it shows them.
+class SetupApplication {
+ public:
+  SetupApplication(Session& session, QtUserInterface& ui);
+  ~SetupApplication();
+
+  // Runs as each window is made, before its create handler: a script and
+  // the screenshots learn the windows here.
+  std::function<void(const std::string& name, QWidget* window)> onWindowCreated;
+
+  // Creates the windows in the order background, agreement, progress,
+  // wizard; starts the run (a network run ends in there); shows the
+  // agreement and then the wizard modally. Returns the exit code when the
+  // program was not ended from inside.
+  int Run();
+  // The first step of Run: the four windows, each running its create
+  // handler as it is made.
+  void CreateWindows();
+
+  TMainWin& Wizard() { return wizard_; }
+  TBackgroundWin& Background() { return background_; }
+  TAgreementWin& Agreement() { return agreement_; }
+  TInstallProgress& Progress() { return progress_; }
+  MainWinView* WizardView() { return wizardView_.get(); }
+
+ private:
+  void Refresh();
+  void JournalStart();
+
+  Session& session_;
+  QtUserInterface& ui_;
+  TBackgroundWin background_;
+  TAgreementWin agreement_;
+  TInstallProgress progress_;
+  TMainWin wizard_;
+  std::unique_ptr<BackgroundWinView> backgroundView_;
+  std::unique_ptr<AgreementWinView> agreementView_;
+  std::unique_ptr<InstallProgressView> progressView_;
+  std::unique_ptr<MainWinView> wizardView_;
+};
+
+}  // namespace nox

@@ -1,0 +1,146 @@
+#include "engine/copy_distribution.h"
+
+#include <cstdint>
+#include <string>
+
+#include "config/config_record.h"
+#include "engine/copy_one_file.h"
+#include "engine/copy_prompts.h"
+#include "engine/disk_id.h"
+#include "engine/package_files.h"
+#include "engine/path_routines.h"
+#include "engine/source_dir.h"
+#include "platform/ansi_string.h"
+#include "wizard/main_win.h"
+
+namespace nox {
+
+namespace {
+
+constexpr std::uint32_t kListAll = kAttrAnyFile;
+
+class DistributionCopy {
+ public:
+  DistributionCopy(TMainWin& win, const std::string& sourceDir, const std::string& destDir)
+      : win_(win),
+        session_(win.session),
+        files_(session_.machine.Files()),
+        sourceDir_(sourceDir),
+        destDir_(destDir),
+        source_(files_, sourceDir) {}
+
+  void Run() {
+    win_.ShowFileProgress();
+    int count = 1;
+    do {
+      if (!session_.NoDiskettePrompts) {
+        WaitForDiskette();
+        count = diskId_.DisketteCount();
+      }
+      CopyDiskette();
+      NextDiskette();
+    } while (diskette_ <= count);
+    if (!session_.NoDiskettePrompts &&
+        (session_.Config.EffectiveOptions.Flags & kFlagAdminToolkit) != 0) {
+      CopyToolkit();
+    }
+    win_.HideFileProgress();
+  }
+
+ private:
+  // Until DISK.ID names the diskette expected; the first is asked for only
+  // when the drive holds another one.
+  void WaitForDiskette() {
+    bool ask = diskette_ > 1;
+    for (;;) {
+      if (ask) AskForDiskette();
+      ask = true;
+      if (diskId_.Read(files_, AddPathName(sourceDir_, "DISK.ID")) &&
+          diskId_.Names(static_cast<std::uint8_t>(diskette_))) {
+        return;
+      }
+    }
+  }
+
+  // Only OK lets the installation go on; Abort asks the abort question
+  // first, closing the box asks again.
+  void AskForDiskette() {
+    const std::string text = "Please insert diskette #" + std::to_string(diskette_);
+    for (;;) {
+      const Button answer = session_.ui.ShowMessage(MessageKind::Information,
+                                                    session_.ApplicationTitle, text,
+                                                    {Button::Ok, Button::Abort});
+      if (answer == Button::Ok) return;
+      if (answer == Button::Abort) win_.Abort_ButClick();
+    }
+  }
+
+  void CopyToolkit() {
+    const std::string marker = AddPathName(sourceDir_, "AVADMIN.EXE");
+    while (!files_.FileExists(marker)) {
+      const Button answer = session_.ui.ShowMessage(
+          MessageKind::Confirmation, session_.ApplicationTitle,
+          "Please insert the Administrator's Toolkit disk", {Button::Ok, Button::Abort});
+      if (answer == Button::Abort) {
+        win_.Abort_ButClick();
+        continue;
+      }
+      CopyDiskette();
+      NextDiskette();
+    }
+  }
+
+  void NextDiskette() {
+    ++diskette_;
+    win_.DEBUG_LBL.text = "A0/" + std::to_string(diskette_);
+  }
+
+  // Copies every file of the source directory as the listing gives them.
+  void CopyDiskette() {
+    Result<DirSearch> search = files_.FindFirst(source_.Name("*.*"), kListAll);
+    if (!search.ok()) return;
+    do {
+      win_.DEBUG_LBL.text = "A0";
+      const FindData& entry = search.value.Current();
+      if ((entry.attributes & (kAttrDirectory | kAttrVolumeLabel)) != 0) continue;
+      if (IsSkippedFile(entry.name)) continue;
+      CopyEntry(entry.name);
+    } while (search.value.Next() == kErrorSuccess);
+  }
+
+  void CopyEntry(const std::string& name) {
+    const std::string dest = InstalledName(AddPathName(destDir_, name));
+    const std::string src = AddPathName(sourceDir_, name);
+    for (;;) {
+      win_.SetFileProgress(copied_, diskId_.FileTotal());
+      win_.ShowStatus(Short("Copying NOXWALL files to " + destDir_ + ":" + "\r\n" + name));
+      win_.DEBUG_LBL.text = "A1";
+      CopyOneFile(session_, src, dest);
+      ++copied_;
+      win_.DEBUG_LBL.text = "A2";
+      if (files_.FileExists(dest)) return;
+      const Button answer = AskAbortRetryIgnore(win_, CouldNotBeCreated(dest));
+      if (answer != Button::Retry && answer != Button::Abort) return;
+    }
+  }
+
+  TMainWin& win_;
+  Session& session_;
+  FileSystem& files_;
+  const std::string sourceDir_;
+  const std::string destDir_;
+  const SourceDir source_;
+  DiskId diskId_;
+  // The diskette wanted next. Wider than a byte so that a set of 255
+  // diskettes ends after the last instead of starting over.
+  int diskette_ = 1;
+  std::uint8_t copied_ = 0;
+};
+
+}  // namespace
+
+void CopyDistribution(TMainWin& win, const std::string& sourceDir, const std::string& destDir) {
+  DistributionCopy(win, sourceDir, destDir).Run();
+}
+
+}  // namespace nox

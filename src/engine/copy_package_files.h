@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "engine/package_files.h"
+
+namespace nox {
+
+class TMainWin;
+
+// Copies the package files that the selection takes from sourceDir into
+// destDir, asking about each one that is missing or not copied. sourceDir
+// stays the current directory.
+void CopyPackageFiles(TMainWin& win, const std::string& sourceDir, const std::string& destDir,
+                      const PackageSelection& selection);
+
+}  // namespace nox

@@ -1,0 +1,43 @@
+#include "engine/run_program.h"
+
+#include "engine/session.h"
+#include "platform/ansi_string.h"
+#include "platform/shell_execute.h"
+
+namespace nox {
+namespace {
+
+void RecordRun(Session& session, const std::string& fileName, const std::optional<std::string>& params, int showCmd,
+               bool wait, bool started) {
+  session.journal.Event("run", {{"file", fileName},
+                                {"params", params.value_or("")},
+                                {"show", static_cast<long long>(showCmd)},
+                                {"wait", wait},
+                                {"started", started}});
+}
+
+}  // namespace
+
+bool RunProgram(Session& session, const std::string& fileName, const std::optional<std::string>& params, int showCmd,
+                bool wait) {
+  Result<Process> process = ShellExecuteOpen(session.machine, fileName, params, showCmd);
+  RecordRun(session, fileName, params, showCmd, wait, process.ok());
+  if (!process.ok()) {
+    session.ui.ShowMessage(MessageKind::Plain, session.ApplicationTitle,
+                           Short("Impossible to execute program!\nPlease make sure it is present in the path.\r\n(" +
+                                 fileName + ")"),
+                           {Button::Ok});
+    return false;
+  }
+
+  // Events run between two looks at the process; the wait itself sleeps
+  // on the process's descriptor, so a long tool costs no processor time.
+  session.ui.ProcessEvents();
+  while (wait && process.value.ExitStatus() == kStillActive) {
+    session.ui.WaitForEvents(process.value.Descriptor());
+  }
+  session.ui.RestoreApplication();
+  return true;
+}
+
+}  // namespace nox

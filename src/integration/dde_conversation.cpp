@@ -1,0 +1,99 @@
+#include "integration/dde_conversation.h"
+
+#include "engine/session.h"
+#include "platform/dde_socket.h"
+#include "platform/shell_execute.h"
+
+namespace nox {
+namespace {
+
+constexpr const char* kService = "PROGMAN";
+constexpr const char* kTopic = "";
+// Minimised and not activated.
+constexpr int kShowMinNoActive = 7;
+// Results of a start by command line below this are errors.
+constexpr unsigned kStarted = 32;
+
+// The system's start by command line, which returns once the started
+// program is ready for requests.
+DdeConversation::ProgramStarter SystemStarter(Session& session) {
+  return [&session](const std::string& commandLine, int showCmd) {
+    return WinExec(session.machine, commandLine, showCmd);
+  };
+}
+
+}  // namespace
+
+DdeConversation::DdeConversation(Session& session, ProgramStarter starter, int connectTimeoutMs)
+    : session_(session),
+      starter_(starter ? std::move(starter) : SystemStarter(session)),
+      client_(session.ui, dde::ServiceDirectory(session.machine.Dir()), &DdeConversation::Callback,
+              connectTimeoutMs) {}
+
+bool DdeConversation::OpenConversation() {
+  if (conv_ != 0) return false;
+  if (service_ == 0) service_ = client_.CreateStringHandle(kService);
+  if (topic_ == 0) topic_ = client_.CreateStringHandle(kTopic);
+
+  conv_ = Connect();
+  if (conv_ == 0) {
+    // Program Manager is not running: start it and ask once more.
+    const std::string commandLine = std::string(kService) + " " + kTopic;
+    if (starter_(commandLine, kShowMinNoActive) >= kStarted) conv_ = Connect();
+  }
+  if (conv_ == 0) {
+    client_.FreeStringHandle(service_);
+    client_.FreeStringHandle(topic_);
+    service_ = topic_ = 0;
+    return false;
+  }
+  const std::optional<DdeConvInfo> info = client_.QueryConvInfo(conv_);
+  format_ = info && info->format != 0 ? info->format : kCfText;
+  return true;
+}
+
+DdeConv DdeConversation::Connect() {
+  const DdeConv conv = client_.Connect(service_, topic_, DdeContext{kCpWinAnsi});
+  if (conv != 0) client_.SetUserHandle(conv, this);
+  return conv;
+}
+
+bool DdeConversation::SendCommand(const std::string& text, bool wait) {
+  bool sent = false;
+  if (conv_ != 0 && !WaitingRequest) {
+    // The text with its terminating zero byte.
+    const DdeData data =
+        client_.CreateDataHandle(std::string_view(text.c_str(), text.size() + 1), format_);
+    if (data != 0) {
+      if (wait) WaitingRequest = true;
+      sent = client_.ClientTransaction(data, conv_, 0, DdeTransaction::Execute, kTimeoutAsync) != 0;
+      if (!sent) WaitingRequest = false;
+    }
+  }
+  session_.journal.Event("dde", {{"command", text}, {"sent", sent}});
+  return sent;
+}
+
+void DdeConversation::DeleteOldGroup() {
+  SendCommand("[DeleteGroup(\"Tu-Var for " + session_.OsName + "\")]", false);
+}
+
+void DdeConversation::Callback(const DdeNotification& notification) {
+  auto* self = static_cast<DdeConversation*>(notification.user);
+  if (self != nullptr) self->OnNotification(notification);
+}
+
+void DdeConversation::OnNotification(const DdeNotification& notification) {
+  switch (notification.kind) {
+    case DdeNotificationKind::TransactionComplete:
+      WaitingRequest = false;
+      break;
+    case DdeNotificationKind::Disconnect:
+      if (notification.conv == conv_) conv_ = 0;
+      // No answer can come on a conversation that has ended.
+      WaitingRequest = false;
+      break;
+  }
+}
+
+}  // namespace nox

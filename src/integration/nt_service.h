@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "engine/session.h"
+
+namespace nox {
+
+// Runs NTSERVIC.EXE -REMOVE of an earlier installation, on Windows NT only.
+void RemovePreviousService(Session& session);
+
+// Copies the file-system filter driver AVFILTER.SYS where the system looks
+// for the driver of its service, and registers the service by writing its
+// key directly (no image path).
+void InstallFilterDriver(Session& session, const std::string& targetDir);
+
+// NTSERVIC.EXE -REMOVE, then -INSTALL, each waited for.
+void ReinstallService(Session& session, const std::string& targetDir);
+
+// NTSERVIC.EXE -START, waited for.
+void StartServiceProgram(Session& session, const std::string& targetDir);
+
+// The suite's engine library AV.DLL is called once on Windows NT, through
+// its export ordinal 9, before the driver is installed. This build has no
+// such library: the call does nothing.
+void CallEngineLibraryOrdinal9();
+
+}  // namespace nox

@@ -1,0 +1,20 @@
+#include "integration/old_macro_protection.h"
+
+#include "engine/run_program.h"
+
+namespace nox {
+
+bool RemoveOldMacroProtection(Session& session) {
+  FileSystem& files = session.machine.Files();
+  if (!files.FileExists(kSafewordIni) && !files.FileExists(kDavevarRef)) return true;
+  session.ui.ShowMessage(MessageKind::Plain, session.ApplicationTitle,
+                         "Please indicate the path to treat:", {Button::Ok});
+  RunProgram(session, "MACREMOV.DOT", std::nullopt, 1, true);
+  // The marker files go even when the template could not be opened, so
+  // that a later installation does not offer the clean-up again.
+  files.Delete(kSafewordIni);
+  files.Delete(kDavevarRef);
+  return true;
+}
+
+}  // namespace nox

@@ -1,0 +1,152 @@
+#include "rescue/rescue_diskette.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/copy_package_files.h"
+#include "engine/path_routines.h"
+#include "engine/run_program.h"
+#include "platform/ansi_string.h"
+#include "platform/text_file.h"
+#include "wizard/main_win.h"
+
+namespace nox {
+namespace {
+
+const std::vector<std::string> kConfigSysLines = {"FILES=40", "BUFFERS=40"};
+const std::vector<std::string> kAutoexecLines = {
+    "@Echo Off", "PATH=A:\\", "ZAZUZUD /sC /tA /~", "TUVARDOS /~", "VADAZED.COM"};
+
+// RESCUE.ID: a text that a display stops showing at the two end-of-file
+// marks, then the diskette's mark.
+constexpr std::string_view kRescueId{"THIS FILE IS!\x1a\x1a\xe8\xf3\xff\x00\x07\x07\x07", 22};
+
+constexpr std::uint64_t kBlankDisketteFree = 1000000;
+
+// The part of a path after its last backslash or colon.
+std::string FileNamePart(const std::string& path) {
+  std::size_t cut = path.find_last_of("\\:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+void Tell(Session& session, const std::string& text) {
+  session.ui.ShowMessage(MessageKind::Plain, session.ApplicationTitle, text, {Button::Ok});
+}
+
+// The write test: only the creation of the work file counts. False when the
+// user gave up the rescue diskette.
+bool DisketteWritable(TMainWin& win) {
+  Session& session = win.session;
+  FileSystem& files = session.machine.Files();
+  for (;;) {
+    auto probe = files.Create("A:TMP.SEC");
+    if (probe.ok()) {
+      probe.value.Close();
+      files.Delete("A:TMP.SEC");
+      return true;
+    }
+    Button answer = session.ui.ShowMessage(MessageKind::Error, session.ApplicationTitle,
+                                           "Disk is write-protected!", {Button::Abort, Button::Retry});
+    if (answer == Button::Retry) continue;
+    if (AskYesNo(session, "Do you want to abort installation?")) {
+      Tell(session, "Warning! The rescue diskette has not been created!");
+      return false;
+    }
+  }
+}
+
+// Everything in the root goes, hidden, system and read-only files too;
+// subdirectories and the volume label cannot be deleted and stay.
+void EmptyDiskette(FileSystem& files) {
+  auto search = files.FindFirst("A:\\*.*", kAttrAnyFile);
+  if (!search.ok()) return;
+  do {
+    const std::string path = "A:\\" + search.value.Current().name;
+    files.SetAttributes(path, kAttrNormal);
+    files.Delete(path);
+  } while (search.value.Next() == kErrorSuccess);
+}
+
+// The DOS system goes from C: to A: through SYSCA.PIF; the interpreter that
+// COMSPEC names tells whether it arrived whole.
+void TransferSystem(TMainWin& win, const std::string& targetDir) {
+  Session& session = win.session;
+  FileSystem& files = session.machine.Files();
+  const std::string comSpec = Short(session.machine.System().ComSpec());
+  const std::string interpreter = FileNamePart(comSpec);
+  const std::string onDiskette = "A:\\" + interpreter;
+  for (;;) {
+    RunProgram(session, AddPathName(targetDir, "SYSCA.PIF"), std::string("C: A:"), 1, true);
+    std::uint64_t expectedSize = 0;
+    if (auto source = files.Open(comSpec, OpenMode::Read); source.ok()) {
+      expectedSize = source.value.Size().value;
+    }
+    auto placed = files.FindFirst(onDiskette, kAttrAnyFile);
+    if (!placed.ok()) {
+      Button answer = session.ui.ShowMessage(MessageKind::Warning, session.ApplicationTitle,
+                                             "System could not be transferred to drive A:!",
+                                             {Button::Abort, Button::Retry, Button::Ignore});
+      if (answer == Button::Retry) continue;
+      if (answer == Button::Abort) win.Abort_ButClick();
+    }
+    if (!placed.ok() || placed.value.Current().size != expectedSize) {
+      Tell(session, Short("The system file " + interpreter +
+                          " has not been correctly copied to A:\r\nYour rescue diskette will not be bootable!"));
+    }
+    return;
+  }
+}
+
+void WriteRescueFiles(FileSystem& files) {
+  WriteTextLines(files, "A:\\CONFIG.SYS", kConfigSysLines);
+  WriteTextLines(files, "A:\\AUTOEXEC.BAT", kAutoexecLines);
+  WriteWholeFile(files, "A:\\RESCUE.ID", kRescueId);
+  files.SetAttributes("A:\\RESCUE.ID", kAttrHidden);
+}
+
+void RunSystemChecker(Session& session, const std::string& targetDir) {
+  if (session.OsKind == kOsWindows95) {
+    RunProgram(session, AddPathName(targetDir, "ZAZUZUDW.EXE"), std::string("/sC /tA /INSTALL"), 1, true);
+  } else if (session.OsKind == kOsWindowsNt) {
+    RunProgram(session, AddPathName(targetDir, "NTCHECK.EXE"), std::string("A:\\ /QUIET"), 1, true);
+  }
+}
+
+}  // namespace
+
+void CreateRescueDiskette(TMainWin& win) {
+  Session& session = win.session;
+  const std::string targetDir = win.DirName.text;
+  win.ShowStatus("Preparing a rescue diskette for your computer.\r\nPlease wait...");
+  if (!DisketteWritable(win)) return;
+  FileSystem& files = session.machine.Files();
+  EmptyDiskette(files);
+  if (session.OsKind != kOsWindowsNt) TransferSystem(win, targetDir);
+  CopyPackageFiles(win, targetDir, "A:\\", kRescueSelection);
+  WriteRescueFiles(files);
+  RunSystemChecker(session, targetDir);
+}
+
+void TMainWin::Rescue_ReadyClick() {
+  FileSystem& files = session.machine.Files();
+  {
+    auto listing = files.FindFirst("A:\\*.*", kAttrAnyFile);
+    if (!listing.ok() && listing.error != kErrorFileNotFound && listing.error != kErrorNoMoreFiles) {
+      Tell(session, "No diskette inserted in drive A:!");
+      return;
+    }
+  }
+  auto mark = files.GetAttributes("A:\\RESCUE.ID");
+  bool rescueDiskette = mark.ok() && (mark.value & kAttrHidden) != 0;
+  auto free = files.FreeSpace('A');
+  bool blankDiskette = free.ok() && free.value >= kBlankDisketteFree;
+  if (!rescueDiskette && !blankDiskette) {
+    Tell(session, "This is not the original rescue diskette");
+    return;
+  }
+  Rescue_Ready.visible = false;
+  CreateRescueDiskette(*this);
+  Rescue_Ready.enabled = false;
+}
+
+}  // namespace nox

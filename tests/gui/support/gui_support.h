@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "app/message_dialog_qt.h"
+#include "app/qt_user_interface_qt.h"
+
+namespace nox::test {
+
+// Plays the user in a test: what to do with each box, and at each wait.
+struct LambdaWaits : UserWaits {
+  std::function<void(MessageDialog&)> onBox;
+  std::function<void(const std::string&)> onIdle;
+  int boxes = 0;
+
+  void AtMessageBox(MessageDialog& box) override {
+    ++boxes;
+    onBox(box);
+  }
+  void AtIdle(const std::string& where) override { onIdle(where); }
+};
+
+// Runs body in a child process, for what ends the program; returns the
+// child's exit code, or -1 when it did not exit by itself (99 when body
+// returned).
+inline int ExitCodeOf(const std::function<void()>& body) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    body();
+    ::_exit(99);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A fresh path in the temporary directory for one test's file.
+inline std::filesystem::path TempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("nox-gui-" + std::to_string(::getpid()) + "-" + name);
+}
+
+}  // namespace nox::test

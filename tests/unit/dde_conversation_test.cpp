@@ -1,0 +1,227 @@
+#include "integration/dde_conversation.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/journal.h"
+#include "engine/session.h"
+#include "support/built_machine.h"
+#include "support/fake_dde_server.h"
+#include "support/progman_peer.h"
+#include "support/scripted_ui.h"
+
+namespace nox {
+namespace {
+
+constexpr int kQuickTimeoutMs = 300;
+
+// A run of the setup program on a fresh Windows 95 machine, with the
+// journal written to a file of its own.
+struct ConversationRun {
+  ConversationRun() {
+    journal.Open(machine.temp.path / "journal.jsonl");
+    session.OsKind = kOsWindows95;
+    session.OsName = "Windows 95";
+  }
+
+  std::vector<std::string> JournalLines() const {
+    std::ifstream in(machine.temp.path / "journal.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  const std::filesystem::path& Dir() const { return machine.machine.Dir(); }
+
+  // Lets events run until the condition holds (or a few seconds passed).
+  template <class Condition>
+  bool RunEventsUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+      ui.ProcessEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
+  }
+
+  test::BuiltMachine machine;
+  test::ScriptedUi ui;
+  Journal journal;
+  Session session{machine.machine, ui, journal};
+};
+
+// Records how the conversation asks for a program to be started, and
+// plays the system's answer.
+struct Starter {
+  std::vector<std::pair<std::string, int>> calls;
+  unsigned result = 2;  // file not found
+  std::function<void()> effect;
+
+  DdeConversation::ProgramStarter Bind() {
+    return [this](const std::string& line, int show) {
+      calls.emplace_back(line, show);
+      if (effect) effect();
+      return result;
+    };
+  }
+};
+
+std::string JournalLine(const std::string& command, bool sent) {
+  return R"({"event":"dde","command":)" + Journal::Quote(command) + R"(,"sent":)" +
+         (sent ? "true" : "false") + "}";
+}
+
+TEST(DdeConversationTest, NoServerAndNoStartMeansNoConversation) {
+  ConversationRun run;
+  Starter starter;
+  DdeConversation conv(run.session, starter.Bind(), kQuickTimeoutMs);
+
+  EXPECT_FALSE(conv.OpenConversation());
+  // Program Manager is started minimised without activation, by its service
+  // name and the topic.
+  EXPECT_EQ(starter.calls, (std::vector<std::pair<std::string, int>>{{"PROGMAN ", 7}}));
+  EXPECT_FALSE(conv.IsOpen());
+
+  conv.DeleteOldGroup();
+  EXPECT_FALSE(conv.SendCommand("[ShowGroup(\"TUVAR.GRP\",1)]", false));
+  EXPECT_EQ(run.JournalLines(), (std::vector<std::string>{
+                                    JournalLine("[DeleteGroup(\"Tu-Var for Windows 95\")]", false),
+                                    JournalLine("[ShowGroup(\"TUVAR.GRP\",1)]", false)}));
+}
+
+TEST(DdeConversationTest, StartedProgramManagerAnswersTheSecondConnect) {
+  ConversationRun run;
+  test::ProgmanPeer peer;
+  Starter starter;
+  starter.result = 33;
+  starter.effect = [&] { peer.Start(run.Dir()); };
+  DdeConversation conv(run.session, starter.Bind(), kQuickTimeoutMs);
+
+  ASSERT_TRUE(conv.OpenConversation());
+  EXPECT_EQ(starter.calls.size(), 1u);
+  EXPECT_EQ(conv.DataFormat(), kCfText);
+  // Open once only.
+  EXPECT_FALSE(conv.OpenConversation());
+  EXPECT_TRUE(conv.IsOpen());
+}
+
+TEST(DdeConversationTest, ARunningProgramManagerIsNotStartedAgain) {
+  ConversationRun run;
+  test::ProgmanPeer peer;
+  peer.Start(run.Dir());
+  Starter starter;
+  DdeConversation conv(run.session, starter.Bind(), kQuickTimeoutMs);
+  EXPECT_TRUE(conv.OpenConversation());
+  EXPECT_TRUE(starter.calls.empty());
+}
+
+TEST(DdeConversationTest, AServerThatNeverAnswersFailsTheOpen) {
+  ConversationRun run;
+  test::FakeDdeServer silent(run.Dir(), "PROGMAN", test::FakeDdeServer::OnConnect::Silent);
+  Starter starter;
+  starter.result = 42;  // started, but it does not help
+  DdeConversation conv(run.session, starter.Bind(), kQuickTimeoutMs);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(conv.OpenConversation());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(starter.calls.size(), 1u);
+  EXPECT_FALSE(conv.SendCommand("[A]", false));
+}
+
+TEST(DdeConversationTest, EachCommandIsItsTextAndOneZeroByte) {
+  ConversationRun run;
+  test::FakeDdeServer server(run.Dir(), "PROGMAN", test::FakeDdeServer::OnConnect::Accept);
+  DdeConversation conv(run.session, Starter().Bind(), kQuickTimeoutMs);
+  ASSERT_TRUE(conv.OpenConversation());
+
+  const std::string commands[] = {R"([AddItem("C:\NOXWALL\TUVAR.EXE","NOXWALL")])", "",
+                                  std::string(255, 'x')};
+  for (const std::string& c : commands) EXPECT_TRUE(conv.SendCommand(c, false));
+  ASSERT_TRUE(run.RunEventsUntil([&] { return server.Received().size() == 4; }));
+
+  const std::vector<dde::Message> got = server.Received();
+  const auto& connect = std::get<dde::Connect>(got[0]);
+  EXPECT_EQ(connect.service, "PROGMAN");
+  EXPECT_EQ(connect.topic, "");
+  EXPECT_EQ(connect.codePage, kCpWinAnsi);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& execute = std::get<dde::Execute>(got[i + 1]);
+    EXPECT_EQ(execute.data, commands[i] + std::string(1, '\0'));
+    EXPECT_EQ(execute.format, kCfText);
+  }
+}
+
+TEST(DdeConversationTest, TheServersDataFormatIsUsed) {
+  ConversationRun run;
+  test::FakeDdeServer server(run.Dir(), "PROGMAN", test::FakeDdeServer::OnConnect::Accept, 13);
+  DdeConversation conv(run.session, Starter().Bind(), kQuickTimeoutMs);
+  ASSERT_TRUE(conv.OpenConversation());
+  EXPECT_EQ(conv.DataFormat(), 13u);
+  ASSERT_TRUE(conv.SendCommand("[A]", false));
+  ASSERT_TRUE(run.RunEventsUntil([&] { return server.Received().size() == 2; }));
+  EXPECT_EQ(std::get<dde::Execute>(server.Received()[1]).format, 13u);
+}
+
+TEST(DdeConversationTest, CommandsWaitForTheOutstandingRequest) {
+  ConversationRun run;
+  test::FakeDdeServer server(run.Dir(), "PROGMAN", test::FakeDdeServer::OnConnect::Accept);
+  DdeConversation conv(run.session, Starter().Bind(), kQuickTimeoutMs);
+  ASSERT_TRUE(conv.OpenConversation());
+
+  ASSERT_TRUE(conv.SendCommand("[First]", true));
+  EXPECT_TRUE(conv.WaitingRequest);
+  EXPECT_FALSE(conv.SendCommand("[Dropped]", false));
+  ASSERT_TRUE(run.RunEventsUntil([&] { return server.Received().size() == 2; }));
+  const DdeTransactionId id = std::get<dde::Execute>(server.Received()[1]).transaction;
+
+  // The outcome of the request, whichever it is, ends the wait.
+  server.Send(dde::Failed{id});
+  ASSERT_TRUE(run.RunEventsUntil([&] { return !conv.WaitingRequest; }));
+  EXPECT_TRUE(conv.SendCommand("[Next]", false));
+  EXPECT_FALSE(conv.WaitingRequest);
+
+  ASSERT_TRUE(run.RunEventsUntil([&] { return server.Received().size() == 3; }));
+  EXPECT_EQ(std::get<dde::Execute>(server.Received()[2]).data, std::string("[Next]\0", 7));
+  EXPECT_EQ(run.JournalLines(),
+            (std::vector<std::string>{JournalLine("[First]", true), JournalLine("[Dropped]", false),
+                                      JournalLine("[Next]", true)}));
+}
+
+TEST(DdeConversationTest, CommandsAfterProgramManagerEndedAreDropped) {
+  ConversationRun run;
+  test::ProgmanPeer peer;
+  peer.Start(run.Dir());
+  DdeConversation conv(run.session, Starter().Bind(), kQuickTimeoutMs);
+  ASSERT_TRUE(conv.OpenConversation());
+  ASSERT_TRUE(conv.SendCommand("[CreateGroup(\"Kept\")]", true));
+  ASSERT_TRUE(run.RunEventsUntil([&] { return !conv.WaitingRequest; }));
+
+  EXPECT_EQ(peer.Stop(), 0);
+  ASSERT_TRUE(run.RunEventsUntil([&] { return !conv.IsOpen(); }));
+  EXPECT_FALSE(conv.SendCommand("[CreateGroup(\"Lost\")]", false));
+  conv.DeleteOldGroup();
+  EXPECT_EQ(run.JournalLines().back(),
+            JournalLine("[DeleteGroup(\"Tu-Var for Windows 95\")]", false));
+}
+
+TEST(DdeConversationTest, AnEndedConversationReleasesAWaitingRequest) {
+  ConversationRun run;
+  auto server = std::make_unique<test::FakeDdeServer>(run.Dir(), "PROGMAN",
+                                                      test::FakeDdeServer::OnConnect::Accept);
+  DdeConversation conv(run.session, Starter().Bind(), kQuickTimeoutMs);
+  ASSERT_TRUE(conv.OpenConversation());
+  ASSERT_TRUE(conv.SendCommand("[Unanswered]", true));
+  server.reset();
+  // Otherwise a loop that waits for the request would never end.
+  EXPECT_TRUE(run.RunEventsUntil([&] { return !conv.WaitingRequest && !conv.IsOpen(); }));
+}
+
+}  // namespace
+}  // namespace nox

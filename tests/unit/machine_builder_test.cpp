@@ -1,0 +1,154 @@
+#include "platform/machine_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/journal.h"
+#include "config/config_file.h"
+#include "engine/demo_distribution.h"
+#include "platform/ansi_string.h"
+#include "support/built_machine.h"
+#include "support/scripted_ui.h"
+
+namespace nox {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadDos(FileSystem& files, std::string_view path) {
+  Result<DosFile> file = files.Open(path, OpenMode::Read);
+  if (!file.ok()) return "<error " + std::to_string(file.error) + ">";
+  std::string text;
+  char block[512];
+  for (Result<std::size_t> n; (n = file.value.Read(block, sizeof block)).ok() && n.value > 0;) {
+    text.append(block, n.value);
+  }
+  return text;
+}
+
+TEST(CreateMachine, MakesAWindows95MachineThatOpens) {
+  test::BuiltMachine built;
+  Machine& m = built.machine;
+  EXPECT_EQ(m.System().PlatformId(), kPlatformWindows);
+  EXPECT_EQ(m.System().ComputerName().value, "WORKSTATION1");
+  EXPECT_EQ(m.System().WindowsDirectory(), "C:\\WINDOWS");
+  EXPECT_EQ(m.System().ComSpec(), "C:\\COMMAND.COM");
+
+  FileSystem& files = m.Files();
+  EXPECT_EQ(files.DriveType("A:\\"), kDriveRemovable);
+  EXPECT_EQ(files.DriveType("C:\\"), kDriveFixed);
+  EXPECT_EQ(files.DriveType("D:\\"), kDriveNoRootDir);
+  EXPECT_EQ(files.FreeSpace('A').value, 1457664u);
+  EXPECT_EQ(files.FindFirst("A:\\*.*", kAttrAnyFile).error, kErrorFileNotFound);  // blank
+
+  for (const char* dir : {"C:\\WINDOWS\\SYSTEM", "C:\\Program Files"}) {
+    EXPECT_TRUE(files.DirectoryExists(dir)) << dir;
+  }
+  const std::string autoexec = ReadDos(files, "C:\\AUTOEXEC.BAT");
+  EXPECT_NE(autoexec.find("\r\n"), std::string::npos);
+  EXPECT_EQ(autoexec.find('\n'), autoexec.find("\r\n") + 1) << "lines end in CR LF";
+  EXPECT_TRUE(files.FileExists("C:\\CONFIG.SYS"));
+  EXPECT_GT(ReadDos(files, "C:\\COMMAND.COM").size(), 0u);
+  for (const char* system : {"C:\\IO.SYS", "C:\\MSDOS.SYS"}) {
+    const Result<std::uint32_t> attributes = files.GetAttributes(system);
+    ASSERT_TRUE(attributes.ok()) << system;
+    EXPECT_EQ(attributes.value & (kAttrHidden | kAttrSystem), kAttrHidden | kAttrSystem) << system;
+  }
+}
+
+TEST(CreateMachine, MakesAnNtMachineWithAComputerNameAndTheDemoCd) {
+  MachineOptions options;
+  options.os = "nt40";
+  options.computerName = "ACCOUNTS";
+  options.cdrom = DemoDistribution();
+  test::BuiltMachine built(options);
+  Machine& m = built.machine;
+  EXPECT_EQ(m.System().PlatformId(), kPlatformNt);
+  EXPECT_EQ(m.System().ComputerName().value, "ACCOUNTS");
+  EXPECT_EQ(m.System().WindowsDirectory(), "C:\\WINNT");
+  EXPECT_TRUE(SameText(m.System().ComSpec(), "C:\\WINNT\\SYSTEM32\\CMD.EXE"));
+
+  FileSystem& files = m.Files();
+  EXPECT_TRUE(files.DirectoryExists("C:\\WINNT\\SYSTEM32\\DRIVERS"));
+  EXPECT_TRUE(files.FileExists("C:\\WINNT\\SYSTEM32\\CMD.EXE"));
+  EXPECT_FALSE(files.FileExists("C:\\IO.SYS"));
+  EXPECT_EQ(files.DriveType("D:\\"), kDriveCdRom);
+  EXPECT_EQ(files.FreeSpace('D').value, 0u);
+  EXPECT_FALSE(files.Create("D:\\NEW.TXT").ok());
+  for (const DemoFile& f : DemoDistributionTable()) {
+    EXPECT_TRUE(files.FileExists(std::string("D:\\") + f.name)) << f.name;
+  }
+  const std::string id = ReadDos(files, "D:\\DISK.ID");
+  ASSERT_EQ(id.size(), 3u);
+  EXPECT_EQ(id[0], '1');
+  EXPECT_EQ(id[1], 1);
+  EXPECT_EQ(static_cast<std::size_t>(id[2]), DemoDistributionTable().size() - 2);  // not DISK.ID, SETUP.EXE
+}
+
+TEST(CreateMachine, DemoConfigurationFilesAreAcceptedForBothSystems) {
+  MachineOptions options;
+  options.cdrom = DemoDistribution();
+  test::BuiltMachine built(options);
+  test::ScriptedUi ui;
+  Journal journal;
+  Session session(built.machine, ui, journal);
+  session.SetupDir = "D:\\";
+  for (const char* name : {"D:\\INSTALL.CFG", "D:\\OPTIONS.CFG"}) {
+    ConfigRecord record;
+    const std::size_t size = std::string(name) == "D:\\INSTALL.CFG" ? kInstallCfgSize : kOptionsCfgSize;
+    ASSERT_TRUE(ReadConfigFile(session, name, record, size)) << name;
+    EXPECT_EQ(record.Flags() & (kFlagWindows95 | kFlagWindowsNt), kFlagWindows95 | kFlagWindowsNt);
+    EXPECT_EQ(record.String(kOffInstallPath), "C:\\NOXWL");
+  }
+}
+
+TEST(CreateMachine, RefusesWhatItCannotMake) {
+  test::TempDir temp;
+  MachineOptions unknownOs;
+  unknownOs.os = "os2warp";
+  MachineOptions longName;
+  longName.computerName = std::string(16, 'N');
+  EXPECT_THROW(CreateMachine(temp.path / "a", unknownOs), MachineError);
+  EXPECT_THROW(CreateMachine(temp.path / "b", longName), MachineError);
+  std::ofstream(temp.path / "stray.txt") << "x";
+  EXPECT_THROW(CreateMachine(temp.path, MachineOptions{}), MachineError) << "not empty";
+}
+
+TEST(OpenMachine, RefusesADirectoryThatIsNoMachine) {
+  test::TempDir temp;
+  EXPECT_THROW(Machine(temp.path / "missing"), MachineError);
+  EXPECT_THROW(Machine{temp.path}, MachineError);
+  fs::create_directories(temp.path / "dosdevices");
+  std::ofstream(temp.path / "system.reg") << "this is no hive\n";
+  fs::create_directory_symlink("../drive_c", temp.path / "dosdevices" / "c:");
+  fs::create_directories(temp.path / "drive_c");
+  EXPECT_THROW(Machine{temp.path}, MachineError);
+}
+
+TEST(Media, EjectLeavesAnEmptyDriveAndInsertFillsIt) {
+  test::BuiltMachine built;
+  FileSystem& files = built.machine.Files();
+  EjectMedium(built.machine.Dir(), 'A');
+  EXPECT_EQ(files.FindFirst("A:\\*.*", kAttrAnyFile).error, kErrorNotReady);
+  EXPECT_EQ(files.DriveType("A:\\"), kDriveRemovable);
+
+  const fs::path disk = built.machine.Dir() / "diskettes" / "disk2";
+  fs::create_directories(disk);
+  std::ofstream(disk / "README.TXT") << "hello";
+  InsertMedium(built.machine.Dir(), 'a', disk);
+  EXPECT_TRUE(files.FileExists("A:\\README.TXT"));
+  EXPECT_EQ(fs::read_symlink(DriveLink(built.machine.Dir(), 'A')), "../diskettes/disk2");
+
+  const fs::path outside = built.temp.path / "elsewhere";
+  fs::create_directories(outside);
+  EXPECT_THROW(InsertMedium(built.machine.Dir(), 'A', outside), MachineError);
+
+  EXPECT_THROW(EjectMedium(built.machine.Dir(), 'C'), MachineError);
+  EXPECT_THROW(EjectMedium(built.machine.Dir(), 'Q'), MachineError);
+  EXPECT_THROW(InsertMedium(built.machine.Dir(), 'A', built.temp.path / "nothing"), MachineError);
+}
+
+}  // namespace
+}  // namespace nox

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+
+#include "platform/machine.h"
+
+namespace nox {
+
+// Prints what a machine holds: its system, its computer name, its drives
+// with their types, media and capacities, and the files of every removable
+// medium in a drive.
+void ReportMachine(Machine& machine, std::ostream& out);
+
+}  // namespace nox
