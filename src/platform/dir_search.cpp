@@ -140,6 +140,7 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
       folded[i] = FoldCase(entries[i].name);
       order[i] = i;
     }
+    impl_->listings.Store(dir.value.host, dir.value.st, entries, folded);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
       return folded[a] != folded[b] ? folded[a] < folded[b] : entries[a].hostName < entries[b].hostName;
     });

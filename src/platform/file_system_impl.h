@@ -13,6 +13,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/host_dir.h"
+#include "platform/listing_cache.h"
 #include "platform/machine_ini.h"
 
 namespace nox {
@@ -67,6 +68,7 @@ struct FileSystem::Impl : CurrentDirs {
   // directories does not look up every name of their paths again.
   std::array<WorkingDir, 4> recent;
   std::size_t recentNext = 0;
+  ListingCache listings;
   bool currentIsUnc = false;
   char currentDrive = 'C';
 

@@ -188,7 +188,7 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location, bool che
     }
     bool restart = false;
     for (std::size_t i = cached; i < n; ++i) {
-      HostChild child = FindChild(host, parts[i], bounds);
+      HostChild child = FindChild(host, parts[i], bounds, &listings);
       if (child.status == ChildStatus::DirMissing) {
         if (cached > 0) {
           restart = true;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/ansi_string.h"
+#include "platform/listing_cache.h"
 #include "platform/short_names.h"
 
 namespace nox {
@@ -98,7 +99,8 @@ Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir, struct
   return Success(std::move(entries));
 }
 
-HostChild FindChild(const std::string& hostDir, std::string_view name, const HostBounds& bounds) {
+HostChild FindChild(const std::string& hostDir, std::string_view name, const HostBounds& bounds,
+                    const ListingCache* listings) {
   HostChild missing;
   std::string hostName = Utf8FromAnsi(name);
   struct stat st {};
@@ -109,8 +111,16 @@ HostChild FindChild(const std::string& hostDir, std::string_view name, const Hos
     missing.status = ChildStatus::DirMissing;
     return missing;
   }
-  // Names of plain ASCII need no conversion to be compared.
   std::string matchName;
+  const auto known = listings != nullptr && name.find('~') == std::string_view::npos
+                         ? listings->Lookup(hostDir, name, matchName)
+                         : ListingCache::Answer::Unknown;
+  if (known == ListingCache::Answer::Missing) return missing;
+  if (known == ListingCache::Answer::Found && lstat(JoinHost(hostDir, matchName).c_str(), &st) == 0) {
+    return Found(hostDir, matchName, AnsiFromUtf8(matchName), st, bounds);
+  }
+  matchName.clear();
+  // Names of plain ASCII need no conversion to be compared.
   Win32Error error = ScanHostDir(hostDir, nullptr, [&](std::string_view entry, unsigned char) {
     if (IsAscii(entry) ? SameText(entry, name) : SameText(AnsiFromUtf8(entry), name)) {
       matchName = entry;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "support/machine_files.h"
 
@@ -142,6 +144,20 @@ TEST_F(FilePaths, DirectoriesChangedBehindItsBackAreFoundAgain) {
   EXPECT_EQ(files.GetAttributes("AVLOAD32.EXE").error, kErrorPathNotFound);
   machine.Write("drive_c/PROGRAM FILES/noxwl/avload32.exe", "back");
   EXPECT_EQ(ReadDos("AVLOAD32.EXE").value, "back");
+}
+
+TEST_F(FilePaths, ANameAddedAfterASearchIsFound) {
+  // Searches keep what they listed to answer later look-ups, but only for a
+  // directory whose last change lies a while back.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(files.FindFirst("C:\\NOXWL\\*.*", kAttrAnyFile).ok());
+  EXPECT_FALSE(files.FileExists("C:\\NOXWL\\NEW.TXT"));
+  EXPECT_TRUE(files.FileExists("c:\\noxwl\\tuvar.exe"));
+  machine.Write("drive_c/NOXWL/new.txt", "new");
+  EXPECT_TRUE(files.FileExists("C:\\NOXWL\\NEW.TXT"));
+  fs::rename(machine.DriveDir('C') / "NOXWL/TUVAR.EXE", machine.DriveDir('C') / "NOXWL/tuvar.old");
+  EXPECT_FALSE(files.FileExists("C:\\NOXWL\\TUVAR.EXE"));
+  EXPECT_TRUE(files.FileExists("C:\\NOXWL\\TUVAR.OLD"));
 }
 
 TEST_F(FilePaths, SharesAnswerUncPaths) {
