@@ -111,7 +111,7 @@ struct FileSystem::Impl : CurrentDirs {
   void Remember(const Located& at, std::size_t known);
   bool IsCurrentDir(const WorkingDir* dir) const;
 
-  void SetCurrent(const Located& dir);
+  void SetCurrent(Located&& dir);
   // Whether a directory is the current directory of a drive or share or,
   // unless exactOnly, holds one.
   bool HoldsCurrentDir(const Located& dir, bool exactOnly) const;
