@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Copies a 64 MiB distribution through the file services in 4096-byte
-# blocks and with cp -r, best of three runs each. Target: within 1.5x of cp.
+# blocks and with cp -r, best of five runs each. Target: within 1.5x of cp.
 set -euo pipefail
 build="${NOX_BUILD_DIR:-build/bench}"
 work=$(mktemp -d /tmp/nox-bench-copy-XXXXXX)
@@ -18,17 +18,18 @@ for i in $(seq 1 200); do
 done
 total=$(du -sb "$work/drive_a" | cut -f1)
 sync
-# Seconds of the fastest of five runs of a command, process start included.
+# Wall and processor seconds of the fastest of five runs of a command,
+# process start included. Processor time is steadier on a busy machine.
 best_of_five() {
+  local TIMEFORMAT='%R %U %S'
   for run in 1 2 3 4 5; do
     rm -rf "$work/drive_c/NOXWL"
-    start=$(date +%s%N)
-    "$@" > /dev/null
-    end=$(date +%s%N)
-    echo $((end - start))
-  done | sort -n | head -1 | awk '{ printf "%.4f", $1 / 1e9 }'
+    { time "$@" > /dev/null; } 2>&1 | awk '{ printf "%.4f %.4f\n", $1, $2 + $3 }'
+  done | sort -n | head -1
 }
 ours=$(best_of_five "$build/bench/file_copy_bench" "$work")
 theirs=$(best_of_five cp -r --preserve=timestamps "$work/drive_a" "$work/drive_c/NOXWL")
 awk -v n="$total" -v a="$ours" -v b="$theirs" 'BEGIN {
-  printf "file copy of %d bytes: ours %.3f s, cp -r %.3f s, ratio %.2f (target <= 1.5)\n", n, a, b, a / b }'
+  split(a, x, " "); split(b, y, " ")
+  printf "file copy of %d bytes: ours %.3f s (cpu %.3f s), cp -r %.3f s (cpu %.3f s), ratio %.2f (cpu %.2f), target <= 1.5\n",
+    n, x[1], x[2], y[1], y[2], x[1] / y[1], x[2] / y[2] }'

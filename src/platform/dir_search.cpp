@@ -140,13 +140,19 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
       folded[i] = FoldCase(entries[i].name);
       order[i] = i;
     }
+    impl_->listings.Store(dir.value.host, dir.value.st, entries, folded);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
       return folded[a] != folded[b] ? folded[a] < folded[b] : entries[a].hostName < entries[b].hostName;
     });
-    std::vector<std::string> names;
-    names.reserve(entries.size());
-    for (const HostDirEntry& e : entries) names.push_back(e.name);
-    const std::vector<std::string> aliases = ShortNames(names);
+    std::vector<std::string> aliases(entries.size());
+    const bool allShort = std::all_of(entries.begin(), entries.end(),
+                                      [](const HostDirEntry& e) { return IsShortName(e.name); });
+    if (!allShort) {
+      std::vector<std::string> names;
+      names.reserve(entries.size());
+      for (const HostDirEntry& e : entries) names.push_back(e.name);
+      aliases = ShortNames(names);
+    }
     for (std::size_t i : order) {
       const HostDirEntry& e = entries[i];
       if (!MatchesWildcard(namePattern, e.name) &&

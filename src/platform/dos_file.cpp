@@ -89,7 +89,7 @@ Win32Error DosFile::State::Buffer(const char* data, std::size_t size) {
     if (Win32Error e = Flush()) return e;
   }
   if (size >= kWriteBuffer) return WriteAt(fd, data, size, position);
-  if (!buffer) buffer = std::make_unique<char[]>(kWriteBuffer);
+  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kWriteBuffer);
   if (pending == 0) {
     bufferStart = position;
     Remember(this);
@@ -122,17 +122,13 @@ Result<std::size_t> DosFile::Read(void* buffer, std::size_t size) {
     if (state_->position >= *state_->damagedAt) return Failure<std::size_t>(state_->damageError);
     wanted = static_cast<std::size_t>(*state_->damagedAt - state_->position);
   }
-  std::size_t done = 0;
-  auto* out = static_cast<char*>(buffer);
-  while (done < wanted) {
-    ssize_t n = ::pread(state_->fd, out + done, wanted - done, static_cast<off_t>(state_->position + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Failure<std::size_t>(kErrorReadFault);
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  // A regular file reads short only at its end.
+  ssize_t n;
+  do {
+    n = ::pread(state_->fd, buffer, wanted, static_cast<off_t>(state_->position));
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return Failure<std::size_t>(kErrorReadFault);
+  const auto done = static_cast<std::size_t>(n);
   state_->position += done;
   return Success(done);
 }

@@ -144,9 +144,4 @@ std::string FormatDosPath(const DosLocation& location) {
   return out;
 }
 
-std::string_view FileNamePart(std::string_view path) {
-  std::size_t cut = path.find_last_of("\\/:");
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
 }  // namespace nox

@@ -63,7 +63,4 @@ DosLocation Absolute(const ParsedDosPath& path, const CurrentDirs& dirs);
 // "C:\", "C:\DIR\FILE", "\\SERVER\SHARE\" or "\\SERVER\SHARE\DIR".
 std::string FormatDosPath(const DosLocation& location);
 
-// The part of a path after its last backslash, slash or colon.
-std::string_view FileNamePart(std::string_view path);
-
 }  // namespace nox

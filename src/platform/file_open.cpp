@@ -77,6 +77,9 @@ Result<StatePtr> OpenState(FileSystem::Impl& impl, const Located& at, int flags,
   return Success(std::move(state));
 }
 
+// Directories, pipes and devices are no files to open.
+bool IsDevice(const Located& at) { return at.exists && !S_ISREG(at.st.st_mode); }
+
 bool IsReadOnly(const Located& at) {
   return (ReadDosAttributes(at.host, at.st) & kAttrReadOnly) != 0;
 }
@@ -87,7 +90,7 @@ Result<DosFile> FileSystem::Open(std::string_view path, OpenMode mode) {
   auto at = impl_->Locate(path);
   if (!at.ok()) return Failure<DosFile>(at.error);
   const Located& file = at.value;
-  if (file.blocked || file.IsRoot() || file.IsDir()) return Failure<DosFile>(kErrorAccessDenied);
+  if (file.blocked || file.IsRoot() || IsDevice(file)) return Failure<DosFile>(kErrorAccessDenied);
   if (!file.exists) return Failure<DosFile>(kErrorFileNotFound);
   int flags = O_RDONLY;
   DriveSettings drive;
@@ -107,7 +110,7 @@ Result<DosFile> FileSystem::Create(std::string_view path) {
   if (!at.ok()) return Failure<DosFile>(at.error);
   const Located& file = at.value;
   if (auto fault = impl_->FaultOf(file.dos, "create-fails")) return Failure<DosFile>(*fault);
-  if (file.blocked || file.IsRoot() || file.IsDir()) return Failure<DosFile>(kErrorAccessDenied);
+  if (file.blocked || file.IsRoot() || IsDevice(file)) return Failure<DosFile>(kErrorAccessDenied);
   const DriveSettings drive = impl_->SettingsOf(file.dos);
   if (drive.writeProtected) return Failure<DosFile>(kErrorWriteProtect);
   if (file.exists && IsReadOnly(file)) return Failure<DosFile>(kErrorAccessDenied);

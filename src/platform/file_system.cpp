@@ -19,7 +19,7 @@ Win32Error FileSystem::ChangeDir(std::string_view path) {
   if (!at.ok()) return at.error;
   if (!at.value.exists) return at.value.blocked ? kErrorAccessDenied : kErrorPathNotFound;
   if (!at.value.IsDir()) return kErrorDirectory;
-  impl_->SetCurrent(at.value);
+  impl_->SetCurrent(std::move(at.value));
   return kErrorSuccess;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/host_dir.h"
+#include "platform/listing_cache.h"
 #include "platform/machine_ini.h"
 
 namespace nox {
@@ -68,6 +69,7 @@ struct FileSystem::Impl : CurrentDirs {
   // directories does not look up every name of their paths again.
   std::array<WorkingDir, 4> recent;
   std::size_t recentNext = 0;
+  ListingCache listings;
   bool currentIsUnc = false;
   char currentDrive = 'C';
 
@@ -113,7 +115,7 @@ struct FileSystem::Impl : CurrentDirs {
   void Remember(const Located& at, std::size_t known);
   bool IsCurrentDir(const WorkingDir* dir) const;
 
-  void SetCurrent(const Located& dir);
+  void SetCurrent(Located&& dir);
   // Whether a directory is the current directory of a drive or share or,
   // unless exactOnly, holds one.
   bool HoldsCurrentDir(const Located& dir, bool exactOnly) const;

@@ -188,7 +188,7 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location, bool che
     }
     bool restart = false;
     for (std::size_t i = cached; i < n; ++i) {
-      HostChild child = FindChild(host, parts[i], bounds);
+      HostChild child = FindChild(host, parts[i], bounds, &listings);
       if (child.status == ChildStatus::DirMissing) {
         if (cached > 0) {
           restart = true;
@@ -271,13 +271,13 @@ bool FileSystem::Impl::IsCurrentDir(const WorkingDir* dir) const {
   return dir == &uncDir || (dir >= driveDirs.data() && dir < driveDirs.data() + driveDirs.size());
 }
 
-void FileSystem::Impl::SetCurrent(const Located& dir) {
-  WorkingDir& wd = dir.dos.IsUnc() ? uncDir : driveDirs[static_cast<std::size_t>(dir.dos.drive - 'A')];
-  wd.dos = dir.dos;
-  wd.hostNames = dir.hostNames;
-  wd.root = dir.root;
+void FileSystem::Impl::SetCurrent(Located&& dir) {
   currentIsUnc = dir.dos.IsUnc();
   if (!currentIsUnc) currentDrive = dir.dos.drive;
+  WorkingDir& wd = currentIsUnc ? uncDir : driveDirs[static_cast<std::size_t>(dir.dos.drive - 'A')];
+  wd.dos = std::move(dir.dos);
+  wd.hostNames = std::move(dir.hostNames);
+  wd.root = std::move(dir.root);
 }
 
 bool FileSystem::Impl::HoldsCurrentDir(const Located& dir, bool exactOnly) const {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/ansi_string.h"
+#include "platform/listing_cache.h"
 #include "platform/short_names.h"
 
 namespace nox {
@@ -34,6 +35,41 @@ HostChild Found(const std::string& hostDir, std::string hostName, std::string na
   return child;
 }
 
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Calls visit(name, type) for each entry of a host directory but "." and
+// "..", until it returns true. Reads straight from the kernel: the C
+// library's directory stream would ask for the directory's stat once more.
+template <class Visit>
+Win32Error ScanHostDir(const std::string& hostDir, struct stat* st, Visit visit) {
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound;
+  Win32Error error = kErrorSuccess;
+  if (st != nullptr && fstat(fd, st) != 0) error = kErrorPathNotFound;
+  alignas(dirent64) char buffer[32 * 1024];
+  bool stop = false;
+  while (error == kErrorSuccess && !stop) {
+    ssize_t n = getdents64(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+      if (n < 0) error = kErrorPathNotFound;
+      break;
+    }
+    for (ssize_t at = 0; at < n && !stop;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+      at += e->d_reclen;
+      std::string_view name = e->d_name;
+      if (name != "." && name != "..") stop = visit(name, e->d_type);
+    }
+  }
+  close(fd);
+  return error;
+}
+
 }  // namespace
 
 bool HostBounds::Contains(const std::string& realPath) const {
@@ -54,34 +90,17 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
 }
 
 Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir, struct stat* st) {
-  using Listing = std::vector<HostDirEntry>;
-  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Failure<Listing>(errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound);
-  Listing entries;
-  Win32Error error = kErrorSuccess;
-  if (st != nullptr && fstat(fd, st) != 0) error = kErrorPathNotFound;
-  // Read straight from the kernel: the directory stream of the C library
-  // would ask for the directory's stat once more.
-  alignas(dirent64) char buffer[32 * 1024];
-  for (ssize_t n; error == kErrorSuccess && (n = getdents64(fd, buffer, sizeof buffer)) != 0;) {
-    if (n < 0) {
-      error = kErrorPathNotFound;
-      break;
-    }
-    for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
-      at += e->d_reclen;
-      std::string_view name = e->d_name;
-      if (name == "." || name == "..") continue;
-      entries.push_back({std::string(name), AnsiFromUtf8(name), e->d_type});
-    }
-  }
-  close(fd);
-  if (error != kErrorSuccess) return Failure<Listing>(error);
+  std::vector<HostDirEntry> entries;
+  Win32Error error = ScanHostDir(hostDir, st, [&](std::string_view name, unsigned char type) {
+    entries.push_back({std::string(name), AnsiFromUtf8(name), type});
+    return false;
+  });
+  if (error != kErrorSuccess) return Failure<std::vector<HostDirEntry>>(error);
   return Success(std::move(entries));
 }
 
-HostChild FindChild(const std::string& hostDir, std::string_view name, const HostBounds& bounds) {
+HostChild FindChild(const std::string& hostDir, std::string_view name, const HostBounds& bounds,
+                    const ListingCache* listings) {
   HostChild missing;
   std::string hostName = Utf8FromAnsi(name);
   struct stat st {};
@@ -92,29 +111,44 @@ HostChild FindChild(const std::string& hostDir, std::string_view name, const Hos
     missing.status = ChildStatus::DirMissing;
     return missing;
   }
-  auto listing = ListHostDir(hostDir);
-  if (!listing.ok()) {
+  std::string matchName;
+  const auto known = listings != nullptr && name.find('~') == std::string_view::npos
+                         ? listings->Lookup(hostDir, name, matchName)
+                         : ListingCache::Answer::Unknown;
+  if (known == ListingCache::Answer::Missing) return missing;
+  if (known == ListingCache::Answer::Found && lstat(JoinHost(hostDir, matchName).c_str(), &st) == 0) {
+    return Found(hostDir, matchName, AnsiFromUtf8(matchName), st, bounds);
+  }
+  matchName.clear();
+  // Names of plain ASCII need no conversion to be compared.
+  Win32Error error = ScanHostDir(hostDir, nullptr, [&](std::string_view entry, unsigned char) {
+    if (IsAscii(entry) ? SameText(entry, name) : SameText(AnsiFromUtf8(entry), name)) {
+      matchName = entry;
+      return true;
+    }
+    return false;
+  });
+  if (error != kErrorSuccess) {
     missing.status = ChildStatus::DirMissing;
     return missing;
   }
-  const std::vector<HostDirEntry>& entries = listing.value;
-  const HostDirEntry* match = nullptr;
-  for (const HostDirEntry& e : entries) {
-    if (SameText(e.name, name)) {
-      match = &e;
-      break;
-    }
+  if (!matchName.empty() && lstat(JoinHost(hostDir, matchName).c_str(), &st) == 0) {
+    return Found(hostDir, matchName, AnsiFromUtf8(matchName), st, bounds);
   }
-  if (match == nullptr && name.find('~') != std::string_view::npos) {
-    std::vector<std::string> names;
-    names.reserve(entries.size());
-    for (const HostDirEntry& e : entries) names.push_back(e.name);
-    std::vector<std::string> aliases = ShortNames(names);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (!aliases[i].empty() && SameText(aliases[i], name)) {
-        match = &entries[i];
-        break;
-      }
+  if (name.find('~') == std::string_view::npos) return missing;
+  // Perhaps the 8.3 alias of a long name.
+  auto listing = ListHostDir(hostDir);
+  if (!listing.ok()) return missing;
+  const std::vector<HostDirEntry>& entries = listing.value;
+  std::vector<std::string> names;
+  names.reserve(entries.size());
+  for (const HostDirEntry& e : entries) names.push_back(e.name);
+  const std::vector<std::string> aliases = ShortNames(names);
+  const HostDirEntry* match = nullptr;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!aliases[i].empty() && SameText(aliases[i], name)) {
+      match = &entries[i];
+      break;
     }
   }
   if (match == nullptr || lstat(JoinHost(hostDir, match->hostName).c_str(), &st) != 0) return missing;

@@ -45,9 +45,13 @@ struct HostChild {
   bool blocked = false;  // a link that is dangling or leads out of bounds
 };
 
-// Tries the name as given with one lstat, then scans the directory for a
-// name that differs only in case, then for a matching 8.3 alias.
-HostChild FindChild(const std::string& hostDir, std::string_view name, const HostBounds& bounds);
+class ListingCache;
+
+// Tries the name as given with one lstat, then (unless a listing still in
+// the cache answers) scans the directory for a name that differs only in
+// case, then for a matching 8.3 alias.
+HostChild FindChild(const std::string& hostDir, std::string_view name, const HostBounds& bounds,
+                    const ListingCache* listings = nullptr);
 
 std::string JoinHost(const std::string& dir, const std::string& name);
 

@@ -70,11 +70,5 @@ TEST(DosPath, WildcardsOnlyInTheLastName) {
   EXPECT_EQ(ParseDosPath(std::string("C:\\") + std::string(256, 'x')).error, kErrorFilenameTooLong);
 }
 
-TEST(DosPath, FileNamePartFollowsLastSeparatorOrColon) {
-  EXPECT_EQ(FileNamePart("A:\\SETUP.EXE"), "SETUP.EXE");
-  EXPECT_EQ(FileNamePart("A:SETUP.EXE"), "SETUP.EXE");
-  EXPECT_EQ(FileNamePart("SETUP.EXE"), "SETUP.EXE");
-}
-
 }  // namespace
 }  // namespace nox

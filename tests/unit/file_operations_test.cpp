@@ -72,6 +72,7 @@ TEST_F(FileOperations, ReadOnlyIsEnforcedAndShownByTheHostMode) {
 TEST_F(FileOperations, FailuresCarryTheirWindowsCodes) {
   machine.AddDrive('D');
   machine.Write("drive_d/D.TXT", "d");
+  ASSERT_EQ(mkfifo((machine.DriveDir('C') / "PIPE").c_str(), 0666), 0);
   struct Case {
     const char* what;
     Win32Error got;
@@ -96,6 +97,7 @@ TEST_F(FileOperations, FailuresCarryTheirWindowsCodes) {
       {"create over a directory", files.Create("C:\\NOXWL").error, kErrorAccessDenied},
       {"open a directory", files.Open("C:\\NOXWL", OpenMode::Read).error, kErrorAccessDenied},
       {"create with a wildcard", files.Create("C:\\A?.TXT").error, kErrorInvalidName},
+      {"open a pipe", files.Open("C:\\PIPE", OpenMode::Read).error, kErrorAccessDenied},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
   EXPECT_TRUE(machine.Exists("drive_c/OTHER.TXT"));

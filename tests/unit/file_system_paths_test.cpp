@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "support/machine_files.h"
 
@@ -122,7 +124,40 @@ TEST_F(FilePaths, CurrentDirectoryFollowsAMediumChange) {
   machine.EjectMedium('A');
   EXPECT_EQ(files.GetAttributes("DISK.ID").error, kErrorNotReady);
   machine.Write("drive_a/disk.id", "2");
-  EXPECT_TRUE(files.FileExists("DISK.ID"));
+  EXPECT_EQ(ReadDos("DISK.ID").value, "2");
+
+  // Another diskette: the drive's link now leads elsewhere.
+  machine.Write("disk3/DISK.ID", "3");
+  fs::remove(machine.Dir() / "dosdevices/a:");
+  fs::create_directory_symlink("../disk3", machine.Dir() / "dosdevices/a:");
+  EXPECT_EQ(ReadDos("DISK.ID").value, "3");
+  EXPECT_EQ(ReadDos("A:\\DISK.ID").value, "3");
+}
+
+TEST_F(FilePaths, DirectoriesChangedBehindItsBackAreFoundAgain) {
+  ASSERT_TRUE(files.FileExists("C:\\NOXWL\\TUVAR.EXE"));
+  ASSERT_EQ(files.ChangeDir("C:\\Program Files\\NOXWL"), kErrorSuccess);
+  fs::rename(machine.DriveDir('C') / "NOXWL", machine.DriveDir('C') / "OLD");
+  machine.Write("drive_c/noxwl/tuvar.exe", "new");
+  EXPECT_EQ(ReadDos("C:\\NOXWL\\TUVAR.EXE").value, "new");
+  fs::remove_all(machine.DriveDir('C') / "Program Files");
+  EXPECT_EQ(files.GetAttributes("AVLOAD32.EXE").error, kErrorPathNotFound);
+  machine.Write("drive_c/PROGRAM FILES/noxwl/avload32.exe", "back");
+  EXPECT_EQ(ReadDos("AVLOAD32.EXE").value, "back");
+}
+
+TEST_F(FilePaths, ANameAddedAfterASearchIsFound) {
+  // Searches keep what they listed to answer later look-ups, but only for a
+  // directory whose last change lies a while back.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(files.FindFirst("C:\\NOXWL\\*.*", kAttrAnyFile).ok());
+  EXPECT_FALSE(files.FileExists("C:\\NOXWL\\NEW.TXT"));
+  EXPECT_TRUE(files.FileExists("c:\\noxwl\\tuvar.exe"));
+  machine.Write("drive_c/NOXWL/new.txt", "new");
+  EXPECT_TRUE(files.FileExists("C:\\NOXWL\\NEW.TXT"));
+  fs::rename(machine.DriveDir('C') / "NOXWL/TUVAR.EXE", machine.DriveDir('C') / "NOXWL/tuvar.old");
+  EXPECT_FALSE(files.FileExists("C:\\NOXWL\\TUVAR.EXE"));
+  EXPECT_TRUE(files.FileExists("C:\\NOXWL\\TUVAR.OLD"));
 }
 
 TEST_F(FilePaths, SharesAnswerUncPaths) {

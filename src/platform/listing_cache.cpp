@@ -1,0 +1,61 @@
+#include "platform/listing_cache.h"
+
+#include <chrono>
+
+#include "platform/ansi_string.h"
+
+namespace nox {
+namespace {
+
+// Longer than the coarsest timestamp tick of the host's file systems.
+constexpr std::int64_t kTickNs = 100'000'000;
+
+std::int64_t Ns(const struct timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+bool Same(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+void ListingCache::Store(const std::string& hostDir, const struct stat& st,
+                         const std::vector<HostDirEntry>& entries, const std::vector<std::string>& folded) {
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  if (now - std::max(Ns(st.st_mtim), Ns(st.st_ctim)) < kTickNs) return;
+  Listing* slot = nullptr;
+  for (Listing& listing : listings_) {
+    if (listing.hostDir == hostDir) slot = &listing;
+  }
+  if (slot == nullptr) {
+    slot = &listings_[next_];
+    next_ = (next_ + 1) % listings_.size();
+  }
+  slot->hostDir = hostDir;
+  slot->device = st.st_dev;
+  slot->inode = st.st_ino;
+  slot->modified = st.st_mtim;
+  slot->changed = st.st_ctim;
+  slot->names.clear();
+  for (std::size_t i = 0; i < entries.size(); ++i) slot->names.emplace(folded[i], entries[i].hostName);
+}
+
+ListingCache::Answer ListingCache::Lookup(const std::string& hostDir, std::string_view name,
+                                          std::string& hostName) const {
+  for (const Listing& listing : listings_) {
+    if (listing.hostDir.empty() || listing.hostDir != hostDir) continue;
+    struct stat st {};
+    if (stat(hostDir.c_str(), &st) != 0 || st.st_dev != listing.device || st.st_ino != listing.inode ||
+        !Same(st.st_mtim, listing.modified) || !Same(st.st_ctim, listing.changed)) {
+      return Answer::Unknown;
+    }
+    auto it = listing.names.find(FoldCase(name));
+    if (it == listing.names.end()) return Answer::Missing;
+    hostName = it->second;
+    return Answer::Found;
+  }
+  return Answer::Unknown;
+}
+
+}  // namespace nox

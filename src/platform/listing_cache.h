@@ -1,0 +1,47 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/host_dir.h"
+
+namespace nox {
+
+// The names of the directories that searches listed last, so that looking
+// up a name that is not there needs no second reading of the directory
+// while it stays unchanged. A directory counts as unchanged while its
+// modification and change times are the same; a listing taken in the
+// timestamp tick of the directory's last change is not kept, as a change
+// within that tick would leave the times as they were.
+class ListingCache {
+ public:
+  void Store(const std::string& hostDir, const struct stat& st, const std::vector<HostDirEntry>& entries,
+             const std::vector<std::string>& folded);
+
+  enum class Answer { Unknown, Missing, Found };
+  // Whether a directory still listed as it was holds a name (folded code
+  // page 1252); its host name when it does.
+  Answer Lookup(const std::string& hostDir, std::string_view name, std::string& hostName) const;
+
+ private:
+  struct Listing {
+    std::string hostDir;
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {};
+    struct timespec changed {};
+    std::unordered_map<std::string, std::string> names;  // folded name -> host name
+  };
+
+  std::array<Listing, 4> listings_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace nox
