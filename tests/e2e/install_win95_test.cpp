@@ -249,4 +249,53 @@ TEST_F(InstallWin95, FromThreeDiskettes) {
 }
 
 }  // namespace
+
+// What an earlier version left goes before the new entries are made: its
+// start-up lines, registry keys and Run values, and its macro protection
+// with the document associations it had diverted.
+TEST_F(InstallWin95, EarlierVersionIsCleanedUp) {
+  MakeMachine();
+  std::ofstream(Host("drive_c/SAFEWORD.INI")) << "[Safe]\r\n";
+  std::ofstream(Host("drive_c/DAVEVAR.REF")) << "ref\r\n";
+  const std::string autoexec = DosFile("C:\\AUTOEXEC.BAT").value();
+  std::ofstream(Host("drive_c/AUTOEXEC.BAT"), std::ios::trunc)
+      << "C:\\OLD\\ZAZUZUD.EXE /SC /TC\r\nLH C:\\OLD\\VADAZED.COM\r\n" << autoexec;
+  const std::vector<std::vector<std::string>> regs = {
+      {"set", "HKLM\\SOFTWARE\\KORVANE\\Tu-Var\\Options", "Level", "dword", "3"},
+      {"set", "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Tu-Var", "sz", "C:\\OLD\\X.EXE"},
+      {"set", "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Other", "sz", "C:\\OTHER.EXE"},
+      {"set", "HKCR\\.DOC", "", "sz", "Word.Document"},
+      {"set", "HKCR\\Word.Document\\shell\\open\\command", "", "sz", "C:\\OLD\\AVM.EXE %1"},
+      {"set", "HKCR\\Word.Document\\shell\\open\\command\\AvmOld", "", "sz", "C:\\WORD\\WORD.EXE %1"},
+  };
+  for (std::vector<std::string> args : regs) {
+    args.insert(args.begin(), {"reg", MachineDir()});
+    ASSERT_EQ(Tool("noxwall-machine", args).code, 0);
+  }
+
+  ProcessResult run = Setup(
+      "click AgreeBut\n"
+      "click Forward_But\n"
+      "click Forward_But\n"
+      "click Rescue_Ready\n"
+      "answer OK\n"
+      "click Exit_But\n");
+  ASSERT_EQ(run.code, 0) << run.err;
+  ExpectExitLast(0);
+
+  EXPECT_EQ(Field("message", "text"), std::vector<std::string>{"Please indicate the path to treat:"});
+  const std::vector<std::string> runs = Runs();
+  EXPECT_NE(std::find(runs.begin(), runs.end(), "MACREMOV.DOT "), runs.end());
+  EXPECT_FALSE(DosFile("C:\\SAFEWORD.INI"));
+  EXPECT_FALSE(DosFile("C:\\DAVEVAR.REF"));
+  EXPECT_EQ(Reg(RegRoot::ClassesRoot, "Word.Document\\shell\\open\\command", ""), "C:\\WORD\\WORD.EXE %1");
+  EXPECT_FALSE(RegKeyExists(RegRoot::LocalMachine, "SOFTWARE\\KORVANE\\Tu-Var"));
+  EXPECT_FALSE(Reg(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Tu-Var"));
+  EXPECT_EQ(Reg(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Other"),
+            "C:\\OTHER.EXE");
+  // The old lines are gone; the new ones lead.
+  EXPECT_EQ(DosFile("C:\\AUTOEXEC.BAT"),
+            kShortTarget + "ZAZUZUD.EXE /sC /tC\r\nLH " + kShortTarget + "VADAZED.COM\r\n" + autoexec);
+}
+
 }  // namespace nox::e2e

@@ -39,9 +39,12 @@ class SetupRun : public ::testing::Test {
     fs::remove_all(temp);
   }
 
+  // A demo machine, as `noxwall-machine create --demo` makes it.
   void MakeMachine(MachineOptions options = {}) {
     if (!options.cdrom) options.cdrom = DemoDistribution();
     CreateMachine(temp / "machine", options);
+    Machine machine(temp / "machine");
+    AddDemoWordProcessor(machine);
   }
 
   std::string MachineDir() const { return (temp / "machine").string(); }
