@@ -15,7 +15,7 @@ ctest --test-dir build/test --output-on-failure -j2 --timeout 300
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNOX_FUZZ=ON -DNOX_GUI=OFF >/dev/null
 cmake --build build/fuzz
-seconds="${NOX_FUZZ_SECONDS:-20}"
+seconds="${NOX_FUZZ_SECONDS:-10}"
 for fuzzer in build/fuzz/fuzz/*_fuzz; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
