@@ -8,20 +8,13 @@ void ScrambleBytes(std::span<std::uint8_t> bytes) {
   for (std::uint8_t& b : bytes) b ^= ScrambleByte;
 }
 
-void ChecksumAccumulator::Add(std::span<const std::uint8_t> bytes) {
-  for (std::uint8_t b : bytes) {
-    if (position_ >= kChecksumStart) {
-      const bool highByte = (position_ - kChecksumStart) % 2 == 1;
-      sum_ ^= static_cast<std::uint16_t>(highByte ? b << 8 : b);
-    }
-    ++position_;
-  }
-}
-
 std::uint16_t ConfigChecksumOfBytes(std::span<const std::uint8_t> stored) {
-  ChecksumAccumulator sum;
-  sum.Add(stored);
-  return sum.Value();
+  std::uint16_t sum = 0;
+  for (std::size_t at = kChecksumStart; at < stored.size(); ++at) {
+    const bool highByte = (at - kChecksumStart) % 2 == 1;
+    sum ^= static_cast<std::uint16_t>(highByte ? stored[at] << 8 : stored[at]);
+  }
+  return sum;
 }
 
 std::uint16_t StoredChecksum(std::span<const std::uint8_t> stored) {

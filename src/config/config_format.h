@@ -19,20 +19,9 @@ inline constexpr std::size_t kChecksumStart = 5;
 // XORs every byte with ScrambleByte (scrambling and unscrambling alike).
 void ScrambleBytes(std::span<std::uint8_t> bytes);
 
-// The checksum of a stored file fed in pieces, in file order from offset 0:
-// the XOR of the little-endian words at 5-6, 7-8, ...; a last single byte
-// counts as a word whose high byte is 0.
-class ChecksumAccumulator {
- public:
-  void Add(std::span<const std::uint8_t> bytes);
-  std::uint16_t Value() const { return sum_; }
-
- private:
-  std::uint64_t position_ = 0;
-  std::uint16_t sum_ = 0;
-};
-
-// The checksum of a whole stored file held in memory.
+// The checksum of a whole stored file held in memory: the XOR of the
+// little-endian words at 5-6, 7-8, ...; a last single byte counts as a word
+// whose high byte is 0.
 std::uint16_t ConfigChecksumOfBytes(std::span<const std::uint8_t> stored);
 
 // The checksum held in the first two bytes of a stored file (not scrambled).

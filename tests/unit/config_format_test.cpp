@@ -36,15 +36,6 @@ TEST(ConfigFormat, ChecksumXorsLittleEndianWordsFromOffsetFive) {
   for (const Case& c : cases) EXPECT_EQ(ConfigChecksumOfBytes(c.stored), c.expected);
 }
 
-TEST(ConfigFormat, ChecksumFedInPiecesEqualsWholeBuffer) {
-  const Bytes stored = EncodeConfigFile(SampleRecord(), kInstallCfgSize);
-  ChecksumAccumulator sum;
-  for (std::size_t at = 0; at < stored.size(); at += 3) {
-    sum.Add(std::span(stored).subspan(at, std::min<std::size_t>(3, stored.size() - at)));
-  }
-  EXPECT_EQ(sum.Value(), ConfigChecksumOfBytes(stored));
-}
-
 TEST(ConfigFormat, StoredFileIsChecksumThenScrambledRecord) {
   const ConfigRecord record = SampleRecord();
   for (std::size_t size : {kInstallCfgSize, kOptionsCfgSize}) {
