@@ -3,6 +3,7 @@
 #include "config/config_defaults.h"
 #include "config/config_file.h"
 #include "engine/path_routines.h"
+#include "engine/plain_message.h"
 #include "platform/ansi_string.h"
 
 namespace nox {
@@ -65,8 +66,7 @@ void LoadStartupConfiguration(Session& session) {
   if (ConfigFilesPresent(session) != 0) return;
   LoadConfigFiles(session);
   if (!session.Config.InstallCfgLoaded || !session.Config.OptionsCfgLoaded) {
-    session.ui.ShowMessage(MessageKind::Plain, session.ApplicationTitle, kConfigCorruptedMessage,
-                           {Button::Ok});
+    ShowPlainMessage(session, kConfigCorruptedMessage);
   }
 }
 

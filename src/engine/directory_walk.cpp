@@ -1,4 +1,5 @@
 #include "engine/directory_walk.h"
+#include "engine/plain_message.h"
 
 namespace nox {
 
@@ -43,8 +44,7 @@ bool NextDirectory(Session& session, DirectoryWalk& walk) {
     const FindData& entry = walk.Searches[walk.WalkDepth].Current();
     if ((entry.attributes & kAttrDirectory) != 0) {
       if (walk.WalkDepth >= DirectoryWalk::kMaxDepth) {
-        session.ui.ShowMessage(MessageKind::Plain, session.ApplicationTitle,
-                               "Error: Directory error! (>=20)", {Button::Ok});
+        ShowPlainMessage(session, "Error: Directory error! (>=20)");
         return false;
       }
       if (!entry.name.empty() && entry.name.front() != '.' &&

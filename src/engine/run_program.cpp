@@ -1,5 +1,6 @@
 #include "engine/run_program.h"
 
+#include "engine/plain_message.h"
 #include "engine/session.h"
 #include "platform/ansi_string.h"
 #include "platform/shell_execute.h"
@@ -23,10 +24,8 @@ bool RunProgram(Session& session, const std::string& fileName, const std::option
   Result<Process> process = ShellExecuteOpen(session.machine, fileName, params, showCmd);
   RecordRun(session, fileName, params, showCmd, wait, process.ok());
   if (!process.ok()) {
-    session.ui.ShowMessage(MessageKind::Plain, session.ApplicationTitle,
-                           Short("Impossible to execute program!\nPlease make sure it is present in the path.\r\n(" +
-                                 fileName + ")"),
-                           {Button::Ok});
+    ShowPlainMessage(session, Short("Impossible to execute program!\nPlease make sure it is present "
+                                    "in the path.\r\n(" + fileName + ")"));
     return false;
   }
 

@@ -1,5 +1,6 @@
 #include "integration/old_macro_protection.h"
 
+#include "engine/plain_message.h"
 #include "engine/run_program.h"
 
 namespace nox {
@@ -7,8 +8,7 @@ namespace nox {
 bool RemoveOldMacroProtection(Session& session) {
   FileSystem& files = session.machine.Files();
   if (!files.FileExists(kSafewordIni) && !files.FileExists(kDavevarRef)) return true;
-  session.ui.ShowMessage(MessageKind::Plain, session.ApplicationTitle,
-                         "Please indicate the path to treat:", {Button::Ok});
+  ShowPlainMessage(session, "Please indicate the path to treat:");
   RunProgram(session, "MACREMOV.DOT", std::nullopt, 1, true);
   // The marker files go even when the template could not be opened, so
   // that a later installation does not offer the clean-up again.

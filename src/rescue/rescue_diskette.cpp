@@ -5,6 +5,7 @@
 
 #include "engine/copy_package_files.h"
 #include "engine/path_routines.h"
+#include "engine/plain_message.h"
 #include "engine/run_program.h"
 #include "platform/ansi_string.h"
 #include "platform/text_file.h"
@@ -29,10 +30,6 @@ std::string FileNamePart(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-void Tell(Session& session, const std::string& text) {
-  session.ui.ShowMessage(MessageKind::Plain, session.ApplicationTitle, text, {Button::Ok});
-}
-
 // The write test: only the creation of the work file counts. False when the
 // user gave up the rescue diskette.
 bool DisketteWritable(TMainWin& win) {
@@ -49,7 +46,7 @@ bool DisketteWritable(TMainWin& win) {
                                            "Disk is write-protected!", {Button::Abort, Button::Retry});
     if (answer == Button::Retry) continue;
     if (AskYesNo(session, "Do you want to abort installation?")) {
-      Tell(session, "Warning! The rescue diskette has not been created!");
+      ShowPlainMessage(session, "Warning! The rescue diskette has not been created!");
       return false;
     }
   }
@@ -90,7 +87,7 @@ void TransferSystem(TMainWin& win, const std::string& targetDir) {
       if (answer == Button::Abort) win.Abort_ButClick();
     }
     if (!placed.ok() || placed.value.Current().size != expectedSize) {
-      Tell(session, Short("The system file " + interpreter +
+      ShowPlainMessage(session, Short("The system file " + interpreter +
                           " has not been correctly copied to A:\r\nYour rescue diskette will not be bootable!"));
     }
     return;
@@ -132,7 +129,7 @@ void TMainWin::Rescue_ReadyClick() {
   {
     auto listing = files.FindFirst("A:\\*.*", kAttrAnyFile);
     if (!listing.ok() && listing.error != kErrorFileNotFound && listing.error != kErrorNoMoreFiles) {
-      Tell(session, "No diskette inserted in drive A:!");
+      ShowPlainMessage(session, "No diskette inserted in drive A:!");
       return;
     }
   }
@@ -141,7 +138,7 @@ void TMainWin::Rescue_ReadyClick() {
   auto free = files.FreeSpace('A');
   bool blankDiskette = free.ok() && free.value >= kBlankDisketteFree;
   if (!rescueDiskette && !blankDiskette) {
-    Tell(session, "This is not the original rescue diskette");
+    ShowPlainMessage(session, "This is not the original rescue diskette");
     return;
   }
   Rescue_Ready.visible = false;

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "app/background_win.h"
+#include "engine/plain_message.h"
 #include "wizard/main_win.h"
 #include "wizard/os_check.h"
 #include "wizard/wizard_texts.h"
@@ -39,7 +40,7 @@ void TMainWin::FormCreate() {
   if (!DistributionFitsSystem(session.OsKind, session.Config.EffectiveOptions.Flags)) {
     session.ApplicationTitle.clear();
     if (BackgroundWin != nullptr) BackgroundWin->Visible = false;
-    ShowPlainMessage(kWrongVersionMessage + session.OsName);
+    ShowPlainMessage(session, kWrongVersionMessage + session.OsName);
     session.ui.EndProgram();
   }
 

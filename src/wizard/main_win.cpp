@@ -85,10 +85,6 @@ void TMainWin::HideFileProgress() {
   CurFiles.width = 0;
 }
 
-void TMainWin::ShowPlainMessage(const std::string& text) {
-  session.ui.ShowMessage(MessageKind::Plain, session.ApplicationTitle, text, {Button::Ok});
-}
-
 bool TMainWin::AskAbort() {
   return session.ui.ShowMessage(MessageKind::Confirmation, session.ApplicationTitle,
                                 kAbortQuestion,

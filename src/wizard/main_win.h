@@ -108,8 +108,6 @@ class TMainWin {
 
  private:
   std::unique_ptr<TInstallProgress> ownProgress_ = std::make_unique<TInstallProgress>();
-  // Shows a message in a plain box with an OK button.
-  void ShowPlainMessage(const std::string& text);
   // Asks the abort question; true on Yes.
   bool AskAbort();
   void AppendPageLine();

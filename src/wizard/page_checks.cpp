@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/path_routines.h"
+#include "engine/plain_message.h"
 #include "wizard/main_win.h"
 #include "wizard/wizard_texts.h"
 
@@ -27,7 +28,7 @@ bool TMainWin::CheckDirectory() {
 
   const std::string& dir = DirName.text;
   if (dir.empty()) {
-    ShowPlainMessage(kCannotCreateDirMessage);
+    ShowPlainMessage(session, kCannotCreateDirMessage);
     return false;
   }
 
@@ -38,7 +39,7 @@ bool TMainWin::CheckDirectory() {
       CheckCreatedDir = dir;
     } else if (error != kErrorAccessDenied) {
       // Access denied is let through: the directory may exist out of reach.
-      ShowPlainMessage(kCannotCreateDirMessage);
+      ShowPlainMessage(session, kCannotCreateDirMessage);
       ok = false;
     }
   }
@@ -47,7 +48,7 @@ bool TMainWin::CheckDirectory() {
   Result<std::uint64_t> free = Failure<std::uint64_t>(kErrorInvalidDrive);
   if (drive >= 'A' && drive <= 'Z') free = files.FreeSpace(drive);
   if (!free.ok() || free.value < kMinimumFreeBytes) {
-    ShowPlainMessage(kInsufficientSpaceMessage);
+    ShowPlainMessage(session, kInsufficientSpaceMessage);
     return false;
   }
   return ok;
@@ -73,7 +74,7 @@ bool TMainWin::CheckSecondName() {
       }
     }
   }
-  if (!ok) ShowPlainMessage(kBadSecondNameMessage);
+  if (!ok) ShowPlainMessage(session, kBadSecondNameMessage);
   return ok;
 }
 
