@@ -35,11 +35,8 @@ bool ReadConfigFile(Session& session, std::string_view name, ConfigRecord& recor
 bool WriteConfigFile(Session& session, std::string_view name, const ConfigRecord& record,
                      std::size_t size) {
   const std::vector<std::uint8_t> stored = EncodeConfigFile(record, size);
-  Result<DosFile> file = session.machine.Files().Create(name);
-  if (!file.ok()) return false;
-  const Win32Error written = file.value.Write(stored.data(), stored.size());
-  const Win32Error closed = file.value.Close();
-  return written == kErrorSuccess && closed == kErrorSuccess;
+  const std::string_view bytes(reinterpret_cast<const char*>(stored.data()), stored.size());
+  return WriteWholeFile(session.machine.Files(), name, bytes) == kErrorSuccess;
 }
 
 }  // namespace nox

@@ -1,22 +1,10 @@
 #include "app/background_win.h"
 #include "config/config_loading.h"
+#include "platform/text_file.h"
 #include "wizard/main_win.h"
 #include "wizard/wizard_texts.h"
 
 namespace nox {
-
-namespace {
-
-// The marker that tells the network administrator's tools this version ran.
-void WriteNetworkMarker(FileSystem& files) {
-  Result<DosFile> marker = files.Create(kNetworkMarkerFile);
-  if (!marker.ok()) return;
-  std::string line = std::string(kLanVersion) + "\r\n";
-  marker.value.Write(line.data(), line.size());
-  marker.value.Close();
-}
-
-}  // namespace
 
 void TMainWin::StartSetup() {
   if (session.NetworkMode) {
@@ -28,7 +16,9 @@ void TMainWin::StartSetup() {
     InstallType.visible = false;
     Visible = true;
     RunInstallation();
-    WriteNetworkMarker(session.machine.Files());
+    // The marker that tells the network administrator's tools this version
+    // ran; a marker that cannot be written is no reason to stop.
+    WriteTextLines(session.machine.Files(), kNetworkMarkerFile, {kLanVersion});
     session.ui.EndProgram();
   }
 
