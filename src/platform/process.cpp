@@ -154,6 +154,11 @@ Result<Process> StartHostProcess(const HostCommand& command) {
   if (!command.workingDir.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, command.workingDir.c_str());
   }
+  // A program started from a windowed program shares no console with it:
+  // one that stays running (Program Manager) must not hold our output open.
+  for (int fd : {0, 1, 2}) {
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  }
   pid_t pid = -1;
   const int error = ::posix_spawn(&pid, command.executable.c_str(), &actions, nullptr, argp.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
