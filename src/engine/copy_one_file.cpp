@@ -5,6 +5,7 @@
 
 #include "engine/path_routines.h"
 #include "platform/ansi_string.h"
+#include "platform/dos_path.h"
 
 namespace nox {
 
@@ -18,12 +19,6 @@ constexpr const char* kReadError =
 constexpr const char* kAbortOperation = "Do you really want to abort operation ?";
 // Attributes that would keep an existing file from being replaced.
 constexpr std::uint32_t kProtection = kAttrReadOnly | kAttrHidden | kAttrSystem;
-
-// What is left of a path after its last backslash or colon.
-std::string_view FileNameOf(std::string_view path) {
-  const std::size_t cut = path.find_last_of("\\:");
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
 
 bool IsSameFile(FileSystem& files, std::string_view a, std::string_view b) {
   const Result<std::string> fullA = files.FullPath(a);

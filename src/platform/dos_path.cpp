@@ -144,4 +144,9 @@ std::string FormatDosPath(const DosLocation& location) {
   return out;
 }
 
+std::string_view FileNameOf(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\:");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
 }  // namespace nox

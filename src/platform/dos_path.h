@@ -63,4 +63,7 @@ DosLocation Absolute(const ParsedDosPath& path, const CurrentDirs& dirs);
 // "C:\", "C:\DIR\FILE", "\\SERVER\SHARE\" or "\\SERVER\SHARE\DIR".
 std::string FormatDosPath(const DosLocation& location);
 
+// What is left of a path after its last backslash or colon: the file name.
+std::string_view FileNameOf(std::string_view path);
+
 }  // namespace nox

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ansi_string.h"
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/shell_link.h"
 #include "platform/system_info.h"
@@ -62,8 +63,7 @@ std::string DirectoryOf(const std::string& path) {
 
 // The file name of a path without its extension.
 std::string BaseNameOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of("\\:");
-  std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  std::string name(FileNameOf(path));
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   return name;

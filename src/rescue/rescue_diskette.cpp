@@ -8,6 +8,7 @@
 #include "engine/plain_message.h"
 #include "engine/run_program.h"
 #include "platform/ansi_string.h"
+#include "platform/dos_path.h"
 #include "platform/text_file.h"
 #include "wizard/main_win.h"
 
@@ -23,12 +24,6 @@ const std::vector<std::string> kAutoexecLines = {
 constexpr std::string_view kRescueId{"THIS FILE IS!\x1a\x1a\xe8\xf3\xff\x00\x07\x07\x07", 22};
 
 constexpr std::uint64_t kBlankDisketteFree = 1000000;
-
-// The part of a path after its last backslash or colon.
-std::string FileNamePart(const std::string& path) {
-  std::size_t cut = path.find_last_of("\\:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 // The write test: only the creation of the work file counts. False when the
 // user gave up the rescue diskette.
@@ -70,7 +65,7 @@ void TransferSystem(TMainWin& win, const std::string& targetDir) {
   Session& session = win.session;
   FileSystem& files = session.machine.Files();
   const std::string comSpec = Short(session.machine.System().ComSpec());
-  const std::string interpreter = FileNamePart(comSpec);
+  const std::string interpreter = std::string(FileNameOf(comSpec));
   const std::string onDiskette = "A:\\" + interpreter;
   for (;;) {
     RunProgram(session, AddPathName(targetDir, "SYSCA.PIF"), std::string("C: A:"), 1, true);

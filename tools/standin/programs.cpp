@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ansi_string.h"
+#include "platform/dos_path.h"
 #include "platform/other_windows.h"
 #include "standin.h"
 
@@ -12,11 +13,6 @@ namespace {
 
 std::string Joined(const std::string& dir, const std::string& name) {
   return dir.ends_with('\\') ? dir + name : dir + "\\" + name;
-}
-
-std::string FileNameOf(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 std::string ErrorText(Win32Error error) { return "error " + std::to_string(error); }
@@ -112,7 +108,7 @@ int TransferSystem(Standin& run) {
   transferred.push_back(interpreter);
 
   for (const std::string& from : transferred) {
-    const std::string to = targetRoot + FileNameOf(from);
+    const std::string to = targetRoot + std::string(FileNameOf(from));
     const Win32Error error = CopyWithAttributes(files, from, to);
     if (error != kErrorSuccess) {
       run.Log("failed", from + " -> " + to + ": " + ErrorText(error));
