@@ -41,14 +41,14 @@ bool NextDirectory(Session& session, DirectoryWalk& walk) {
   // A level whose search found nothing has no entry to look at.
   if (!walk.Found[walk.WalkDepth] && !NextEntry(files, walk)) return false;
   for (;;) {
-    const FindData& entry = walk.Searches[walk.WalkDepth].Current();
-    if ((entry.attributes & kAttrDirectory) != 0) {
+    const DirSearch& search = walk.Searches[walk.WalkDepth];
+    if (search.CurrentIsDirectory()) {
       if (walk.WalkDepth >= DirectoryWalk::kMaxDepth) {
         ShowPlainMessage(session, "Error: Directory error! (>=20)");
         return false;
       }
-      if (!entry.name.empty() && entry.name.front() != '.' &&
-          files.ChangeDir(entry.name) == kErrorSuccess) {
+      const std::string& name = search.CurrentName();
+      if (!name.empty() && name.front() != '.' && files.ChangeDir(name) == kErrorSuccess) {
         ++walk.WalkDepth;
         SearchLevel(files, walk);
         return true;

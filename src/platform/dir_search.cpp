@@ -20,18 +20,28 @@ struct DirSearch::State {
     Kind kind;
     std::string name;
     std::string shortName;
-    std::string hostPath;
-    bool maybeLink = false;  // the host did not say it is no link
-    FileTime time = 0;       // of the dot entries, known at the start
+    std::string hostName;
+    unsigned char type = DT_UNKNOWN;  // as the listing gave it
+    FileTime time = 0;                // of the dot entries, known at the start
+
+    // The host did not say it is no link.
+    bool MaybeLink() const { return type == DT_LNK || type == DT_UNKNOWN; }
   };
 
   std::vector<Candidate> candidates;
   std::size_t next = 0;
   std::uint32_t mask = 0;
-  HostBounds bounds;
+  std::string dirHost;  // the host directory listed
+  std::string root;     // the host root of its drive or share
+  std::string machine;  // the machine directory
   FindData current;
+  // The current entry's attributes, size and time are still to be read.
+  bool detailsPending = false;
+  std::string pendingHostPath;
+  unsigned char pendingType = DT_UNKNOWN;
 
   Win32Error Advance();
+  void ReadPendingDetails();
 };
 
 namespace {
@@ -45,6 +55,10 @@ FileTime TimeOf(const struct stat& st) {
 }  // namespace
 
 Win32Error DirSearch::State::Advance() {
+  detailsPending = false;
+  // With every filtered kind let through, no entry needs its attributes
+  // read to be passed or passed over.
+  const bool filterFree = (mask & kFilteredBits) == kFilteredBits;
   while (next < candidates.size()) {
     // Each candidate is reached once: its names move into the result.
     Candidate& c = candidates[next++];
@@ -57,20 +71,41 @@ Win32Error DirSearch::State::Advance() {
       current = std::move(data);
       return kErrorSuccess;
     }
+    if (filterFree && !c.MaybeLink()) {
+      current = std::move(data);
+      detailsPending = true;
+      pendingHostPath = JoinHost(dirHost, c.hostName);
+      pendingType = c.type;
+      return kErrorSuccess;
+    }
+    const std::string hostPath = JoinHost(dirHost, c.hostName);
     struct stat st {};
-    if (c.maybeLink && lstat(c.hostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
-        !bounds.LinkAllowed(c.hostPath)) {
+    if (c.MaybeLink() && lstat(hostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        !HostBounds{root, machine}.LinkAllowed(hostPath)) {
       continue;
     }
-    if (stat(c.hostPath.c_str(), &st) != 0) continue;
+    if (stat(hostPath.c_str(), &st) != 0) continue;
     data.time = TimeOf(st);
-    data.attributes = ReadDosAttributes(c.hostPath, st);
+    data.attributes = ReadDosAttributes(hostPath, st);
     if (data.attributes & kFilteredBits & ~mask) continue;
     if (S_ISREG(st.st_mode)) data.size = static_cast<std::uint64_t>(st.st_size);
     current = std::move(data);
     return kErrorSuccess;
   }
   return kErrorNoMoreFiles;
+}
+
+void DirSearch::State::ReadPendingDetails() {
+  detailsPending = false;
+  struct stat st {};
+  if (stat(pendingHostPath.c_str(), &st) != 0) {
+    // Gone since the listing was taken: reported as the listing saw it.
+    current.attributes = pendingType == DT_DIR ? kAttrDirectory : kAttrArchive;
+    return;
+  }
+  current.time = TimeOf(st);
+  current.attributes = ReadDosAttributes(pendingHostPath, st);
+  if (S_ISREG(st.st_mode)) current.size = static_cast<std::uint64_t>(st.st_size);
 }
 
 DirSearch::DirSearch() = default;
@@ -81,7 +116,19 @@ DirSearch::DirSearch(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 const FindData& DirSearch::Current() const {
   static const FindData kNone;
-  return state_ ? state_->current : kNone;
+  if (!state_) return kNone;
+  if (state_->detailsPending) state_->ReadPendingDetails();
+  return state_->current;
+}
+
+const std::string& DirSearch::CurrentName() const {
+  static const std::string kNone;
+  return state_ ? state_->current.name : kNone;
+}
+
+bool DirSearch::CurrentIsDirectory() const {
+  if (state_ && state_->detailsPending) return state_->pendingType == DT_DIR;
+  return (Current().attributes & kAttrDirectory) != 0;
 }
 
 Win32Error DirSearch::Next() {
@@ -116,12 +163,14 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
 
   auto state = std::make_unique<DirSearch::State>();
   state->mask = attributeMask;
-  state->bounds = impl_->BoundsOf(dir.value.root);
+  state->dirHost = dir.value.host;
+  state->root = dir.value.root;
+  state->machine = impl_->machineDir;
   using Kind = DirSearch::State::Kind;
   if (dir.value.IsRoot() && (attributeMask & kAttrVolumeLabel) && !dir.value.dos.IsUnc()) {
     std::string label = impl_->SettingsOf(dir.value.dos).label;
     if (!label.empty() && MatchesWildcard(namePattern, label)) {
-      state->candidates.push_back({Kind::Label, label, "", "", false, 0});
+      state->candidates.push_back({Kind::Label, label, "", "", DT_UNKNOWN, 0});
     }
   }
   // A search for the volume label alone lists nothing else, as on DOS.
@@ -130,7 +179,7 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
       // Both dot entries carry the directory's own time, as on Windows.
       for (const char* dot : {".", ".."}) {
         if (!MatchesWildcard(namePattern, dot)) continue;
-        state->candidates.push_back({Kind::Dot, dot, "", "", false, TimeOf(dir.value.st)});
+        state->candidates.push_back({Kind::Dot, dot, "", "", DT_DIR, TimeOf(dir.value.st)});
       }
     }
     std::vector<HostDirEntry>& entries = listing.value;
@@ -144,7 +193,8 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
       return folded[a] != folded[b] ? folded[a] < folded[b] : entries[a].hostName < entries[b].hostName;
     });
-    std::vector<std::string> aliases(entries.size());
+    // Names that are 8.3 names already have no alias.
+    std::vector<std::string> aliases;
     const bool allShort = std::all_of(entries.begin(), entries.end(),
                                       [](const HostDirEntry& e) { return IsShortName(e.name); });
     if (!allShort) {
@@ -153,15 +203,14 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
       for (const HostDirEntry& e : entries) names.push_back(e.name);
       aliases = ShortNames(names);
     }
+    state->candidates.reserve(state->candidates.size() + entries.size());
     for (std::size_t i : order) {
-      const HostDirEntry& e = entries[i];
-      if (!MatchesWildcard(namePattern, e.name) &&
-          (aliases[i].empty() || !MatchesWildcard(namePattern, aliases[i]))) {
+      HostDirEntry& e = entries[i];
+      std::string alias = aliases.empty() ? std::string() : std::move(aliases[i]);
+      if (!MatchesWildcard(namePattern, e.name) && (alias.empty() || !MatchesWildcard(namePattern, alias))) {
         continue;
       }
-      state->candidates.push_back(
-          {Kind::Entry, e.name, aliases[i], JoinHost(dir.value.host, e.hostName),
-           e.type == DT_LNK || e.type == DT_UNKNOWN, 0});
+      state->candidates.push_back({Kind::Entry, std::move(e.name), std::move(alias), std::move(e.hostName), e.type, 0});
     }
   }
   if (state->Advance() != kErrorSuccess) return Failure<DirSearch>(kErrorFileNotFound);

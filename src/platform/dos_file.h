@@ -85,8 +85,14 @@ class DirSearch {
   DirSearch(const DirSearch&) = delete;
   DirSearch& operator=(const DirSearch&) = delete;
 
-  // The entry found last.
+  // The entry found last. When the search lets every kind of entry through,
+  // its attributes, size and time are read from the disk only when first
+  // asked for, as a walk needs names and directories alone.
   const FindData& Current() const;
+  // The long name of the entry found last, and whether it is a directory
+  // (from the listing when the host said so there): no disk access.
+  const std::string& CurrentName() const;
+  bool CurrentIsDirectory() const;
   // Moves to the next matching entry; kErrorNoMoreFiles at the end.
   Win32Error Next();
   void Close();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/drive_links.h"
 #include "platform/file_system.h"
 #include "platform/host_dir.h"
 #include "platform/listing_cache.h"
@@ -54,11 +55,11 @@ struct FileSystem::Impl : CurrentDirs {
     DosLocation dos;
     std::vector<std::string> hostNames;
     std::string root;
+    std::string host;  // the directory's host path
   };
 
   std::string machineDir;
-  std::string dosdevices;
-  int dosdevicesFd = -1;  // the drive links are read relative to it
+  std::unique_ptr<DriveLinks> links;
   MachineIni& settings;
   std::function<std::string(char)> driveTypeName;
   mode_t umask = 022;
@@ -73,11 +74,6 @@ struct FileSystem::Impl : CurrentDirs {
   bool currentIsUnc = false;
   char currentDrive = 'C';
 
-  struct RootCache {
-    std::string linkText;
-    std::string host;
-  };
-  std::array<RootCache, 26> roots;
   std::array<std::shared_ptr<DriveUsage>, 26> usage;
 
   const DosLocation& Current() const override;
@@ -87,7 +83,6 @@ struct FileSystem::Impl : CurrentDirs {
   // drive (or it leads out of the machine), kErrorNotReady when its medium
   // is absent.
   Result<std::string> DriveRoot(char drive);
-  void ReopenDosdevices();
   Result<std::string> RootOf(const DosLocation& location);
   HostBounds BoundsOf(const std::string& root) const { return {root, machineDir}; }
 

@@ -1,9 +1,6 @@
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 #include "platform/ansi_string.h"
@@ -18,10 +15,6 @@ std::string RealPath(const std::string& path) {
   std::string out = real;
   std::free(real);
   return out;
-}
-
-bool IsUnder(const std::string& path, const std::string& dir) {
-  return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
 }
 
 std::size_t CommonPrefix(const std::vector<std::string>& a, const std::vector<std::string>& b) {
@@ -58,8 +51,7 @@ FileSystem::Impl::Impl(std::filesystem::path dir, MachineIni& ini,
   while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
   machineDir = RealPath(absolute);
   if (machineDir.empty()) machineDir = absolute;
-  dosdevices = machineDir + "/dosdevices";
-  ReopenDosdevices();
+  links = std::make_unique<DriveLinks>(machineDir);
   umask = ::umask(022);
   ::umask(umask);
   for (std::size_t i = 0; i < driveDirs.size(); ++i) {
@@ -68,14 +60,7 @@ FileSystem::Impl::Impl(std::filesystem::path dir, MachineIni& ini,
   }
 }
 
-FileSystem::Impl::~Impl() {
-  if (dosdevicesFd >= 0) close(dosdevicesFd);
-}
-
-void FileSystem::Impl::ReopenDosdevices() {
-  if (dosdevicesFd >= 0) close(dosdevicesFd);
-  dosdevicesFd = open(dosdevices.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-}
+FileSystem::Impl::~Impl() = default;
 
 const DosLocation& FileSystem::Impl::Current() const {
   return currentIsUnc ? uncDir.dos : CurrentOf(currentDrive);
@@ -85,41 +70,7 @@ const DosLocation& FileSystem::Impl::CurrentOf(char drive) const {
   return driveDirs[static_cast<std::size_t>(drive - 'A')].dos;
 }
 
-Result<std::string> FileSystem::Impl::DriveRoot(char drive) {
-  if (drive < 'A' || drive > 'Z') return Failure<std::string>(kErrorPathNotFound);
-  RootCache& cache = roots[static_cast<std::size_t>(drive - 'A')];
-  // Wine names the links in lower case; an upper-case one is taken too.
-  char name[3] = {static_cast<char>(drive - 'A' + 'a'), ':', '\0'};
-  char target[PATH_MAX];
-  ssize_t n = readlinkat(dosdevicesFd, name, target, sizeof target);
-  if (n < 0 && errno == ENOENT) {
-    name[0] = drive;
-    n = readlinkat(dosdevicesFd, name, target, sizeof target);
-  }
-  if (n < 0 && errno == ENOENT) {
-    // The folder may have been made anew since it was opened.
-    ReopenDosdevices();
-    n = readlinkat(dosdevicesFd, name, target, sizeof target);
-    if (n < 0 && errno == ENOENT) {
-      name[0] = static_cast<char>(drive - 'A' + 'a');
-      n = readlinkat(dosdevicesFd, name, target, sizeof target);
-    }
-  }
-  const std::string link = dosdevices + "/" + name;
-  std::string text;
-  if (n >= 0) {
-    text.assign(target, static_cast<std::size_t>(n));
-  } else if (errno != EINVAL) {  // EINVAL: a plain directory stands for the drive
-    return Failure<std::string>(kErrorPathNotFound);
-  }
-  if (!cache.host.empty() && cache.linkText == text) return Success(cache.host);
-  cache = {};
-  std::string real = RealPath(link);
-  if (real.empty()) return Failure<std::string>(kErrorNotReady);
-  if (!IsUnder(real, machineDir)) return Failure<std::string>(kErrorPathNotFound);
-  cache = {text, real};
-  return Success(real);
-}
+Result<std::string> FileSystem::Impl::DriveRoot(char drive) { return links->Root(drive); }
 
 Result<std::string> FileSystem::Impl::RootOf(const DosLocation& location) {
   if (!location.IsUnc()) return DriveRoot(location.drive);
@@ -158,21 +109,24 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location, bool che
   for (int attempt = 0; attempt < 2; ++attempt, cached = 0) {
     Located out;
     out.root = root.value;
-    out.dos = location;
-    out.dos.parts.clear();
+    out.dos.drive = location.drive;
+    out.dos.server = location.server;
+    out.dos.share = location.share;
+    out.dos.parts.reserve(n);
+    out.hostNames.reserve(n);
+    std::string host = root.value;
     if (cached > 0) {
       const auto count = static_cast<std::ptrdiff_t>(cached);
       out.dos.parts.assign(wd->dos.parts.begin(), wd->dos.parts.begin() + count);
       out.hostNames.assign(wd->hostNames.begin(), wd->hostNames.begin() + count);
-    }
-    std::string host = root.value;
-    std::string parent = root.value;
-    for (const std::string& h : out.hostNames) {
-      parent = host;
-      host = JoinHost(host, h);
+      if (cached == wd->hostNames.size() && !wd->host.empty()) {
+        host = wd->host;
+      } else {
+        for (const std::string& h : out.hostNames) host = JoinHost(host, h);
+      }
     }
     if (cached == n) {
-      out.parent = parent;
+      out.parent = n == 0 ? host : host.substr(0, host.size() - out.hostNames.back().size() - 1);
       out.host = host;
       if (!checkKnown && cached > 0) {
         out.exists = true;
@@ -252,6 +206,7 @@ void FileSystem::Impl::Remember(const Located& at, std::size_t known) {
   slot.dos.parts.resize(dirLength);
   slot.hostNames.assign(at.hostNames.begin(), at.hostNames.begin() + static_cast<std::ptrdiff_t>(dirLength));
   slot.root = at.root;
+  slot.host = at.IsDir() ? at.host : at.parent;
 }
 
 DriveSettings FileSystem::Impl::SettingsOf(const DosLocation& location) {
@@ -278,6 +233,7 @@ void FileSystem::Impl::SetCurrent(Located&& dir) {
   wd.dos = std::move(dir.dos);
   wd.hostNames = std::move(dir.hostNames);
   wd.root = std::move(dir.root);
+  wd.host = std::move(dir.host);
 }
 
 bool FileSystem::Impl::HoldsCurrentDir(const Located& dir, bool exactOnly) const {

@@ -15,7 +15,7 @@
 namespace nox {
 namespace {
 
-bool UnderDir(const std::string& path, const std::string& dir) {
+bool UnderDir(std::string_view path, std::string_view dir) {
   if (dir.empty()) return false;
   if (path.size() < dir.size() || path.compare(0, dir.size(), dir) != 0) return false;
   return path.size() == dir.size() || path[dir.size()] == '/' || dir == "/";
@@ -102,6 +102,14 @@ Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir, struct
 HostChild FindChild(const std::string& hostDir, std::string_view name, const HostBounds& bounds,
                     const ListingCache* listings) {
   HostChild missing;
+  const bool mayBeListed = listings != nullptr && name.find('~') == std::string_view::npos;
+  std::string matchName;
+  // A name that a kept listing lacks needs only the check that the
+  // directory is unchanged, not a look-up of its own.
+  if (mayBeListed && listings->Peek(hostDir, name, matchName) == ListingCache::Answer::Missing &&
+      listings->Unchanged(hostDir)) {
+    return missing;
+  }
   std::string hostName = Utf8FromAnsi(name);
   struct stat st {};
   if (lstat(JoinHost(hostDir, hostName).c_str(), &st) == 0) {
@@ -111,10 +119,7 @@ HostChild FindChild(const std::string& hostDir, std::string_view name, const Hos
     missing.status = ChildStatus::DirMissing;
     return missing;
   }
-  std::string matchName;
-  const auto known = listings != nullptr && name.find('~') == std::string_view::npos
-                         ? listings->Lookup(hostDir, name, matchName)
-                         : ListingCache::Answer::Unknown;
+  const auto known = mayBeListed ? listings->Lookup(hostDir, name, matchName) : ListingCache::Answer::Unknown;
   if (known == ListingCache::Answer::Missing) return missing;
   if (known == ListingCache::Answer::Found && lstat(JoinHost(hostDir, matchName).c_str(), &st) == 0) {
     return Found(hostDir, matchName, AnsiFromUtf8(matchName), st, bounds);

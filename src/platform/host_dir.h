@@ -12,10 +12,11 @@ namespace nox {
 
 // The host directories that a DOS path may reach: the root of its drive or
 // share, and the machine directory. A symbolic link is followed only when
-// its target stays inside one of them.
+// its target stays inside one of them. The bounds view strings that their
+// maker keeps.
 struct HostBounds {
-  std::string root;
-  std::string machine;
+  std::string_view root;
+  std::string_view machine;
 
   bool Contains(const std::string& realPath) const;
   // Whether the symbolic link at hostPath leads somewhere allowed.

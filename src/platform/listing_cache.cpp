@@ -41,21 +41,33 @@ void ListingCache::Store(const std::string& hostDir, const struct stat& st,
   for (std::size_t i = 0; i < entries.size(); ++i) slot->names.emplace(folded[i], entries[i].hostName);
 }
 
+const ListingCache::Listing* ListingCache::Find(const std::string& hostDir) const {
+  for (const Listing& listing : listings_) {
+    if (!listing.hostDir.empty() && listing.hostDir == hostDir) return &listing;
+  }
+  return nullptr;
+}
+
+ListingCache::Answer ListingCache::Peek(const std::string& hostDir, std::string_view name,
+                                        std::string& hostName) const {
+  const Listing* listing = Find(hostDir);
+  if (listing == nullptr) return Answer::Unknown;
+  auto it = listing->names.find(FoldCase(name));
+  if (it == listing->names.end()) return Answer::Missing;
+  hostName = it->second;
+  return Answer::Found;
+}
+
+bool ListingCache::Unchanged(const std::string& hostDir) const {
+  const Listing* listing = Find(hostDir);
+  struct stat st {};
+  return listing != nullptr && stat(hostDir.c_str(), &st) == 0 && st.st_dev == listing->device &&
+         st.st_ino == listing->inode && Same(st.st_mtim, listing->modified) && Same(st.st_ctim, listing->changed);
+}
+
 ListingCache::Answer ListingCache::Lookup(const std::string& hostDir, std::string_view name,
                                           std::string& hostName) const {
-  for (const Listing& listing : listings_) {
-    if (listing.hostDir.empty() || listing.hostDir != hostDir) continue;
-    struct stat st {};
-    if (stat(hostDir.c_str(), &st) != 0 || st.st_dev != listing.device || st.st_ino != listing.inode ||
-        !Same(st.st_mtim, listing.modified) || !Same(st.st_ctim, listing.changed)) {
-      return Answer::Unknown;
-    }
-    auto it = listing.names.find(FoldCase(name));
-    if (it == listing.names.end()) return Answer::Missing;
-    hostName = it->second;
-    return Answer::Found;
-  }
-  return Answer::Unknown;
+  return Unchanged(hostDir) ? Peek(hostDir, name, hostName) : Answer::Unknown;
 }
 
 }  // namespace nox

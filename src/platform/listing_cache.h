@@ -29,6 +29,11 @@ class ListingCache {
   // Whether a directory still listed as it was holds a name (folded code
   // page 1252); its host name when it does.
   Answer Lookup(const std::string& hostDir, std::string_view name, std::string& hostName) const;
+  // The same from memory alone, without checking that the directory is
+  // unchanged: Unknown when no listing of it is kept.
+  Answer Peek(const std::string& hostDir, std::string_view name, std::string& hostName) const;
+  // Whether a kept listing of a directory still describes it (one stat).
+  bool Unchanged(const std::string& hostDir) const;
 
  private:
   struct Listing {
@@ -39,6 +44,8 @@ class ListingCache {
     struct timespec changed {};
     std::unordered_map<std::string, std::string> names;  // folded name -> host name
   };
+
+  const Listing* Find(const std::string& hostDir) const;
 
   std::array<Listing, 4> listings_;
   std::size_t next_ = 0;

@@ -75,6 +75,29 @@ TEST_F(DirSearchTest, EntriesCarryTheirData) {
   EXPECT_EQ(dir.value.Current().shortName, "");
 }
 
+TEST_F(DirSearchTest, ASearchThatLetsEverythingThroughReadsTheDataWhenAsked) {
+  // A walk asks for names and directories only; the rest is read on demand
+  // and must still be right.
+  auto search = files.FindFirst("C:\\DIR\\*.*", 0x37);
+  ASSERT_TRUE(search.ok());
+  std::vector<std::string> directories;
+  FindData hidden;
+  do {
+    if (search.value.CurrentIsDirectory()) directories.push_back(search.value.CurrentName());
+    if (search.value.CurrentName() == "Hidden.sys") hidden = search.value.Current();
+    if (search.value.CurrentName() == "b.txt") {
+      EXPECT_EQ(search.value.Current().size, 2u);
+      EXPECT_EQ(search.value.Current().attributes, kAttrArchive);
+    }
+  } while (search.value.Next() == kErrorSuccess);
+  EXPECT_EQ(directories, (Names{".", "..", "SUBDIR"}));
+  EXPECT_EQ(hidden.attributes, kAttrHidden);
+
+  auto sub = files.FindFirst("C:\\DIR\\SUB*", 0x37);
+  ASSERT_TRUE(sub.ok());
+  EXPECT_EQ(sub.value.Current().attributes, kAttrDirectory);
+}
+
 TEST_F(DirSearchTest, TheVolumeLabelShowsInTheRootOnly) {
   EXPECT_EQ(List("A:\\*.*", kAttrAnyFile), (Names{"b.txt", "RESCUE.ID"}));
   machine.WriteIni("[Drive A:]\nLabel=NOXWALL\n");

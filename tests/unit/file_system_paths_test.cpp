@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -132,6 +133,29 @@ TEST_F(FilePaths, CurrentDirectoryFollowsAMediumChange) {
   fs::create_directory_symlink("../disk3", machine.Dir() / "dosdevices/a:");
   EXPECT_EQ(ReadDos("DISK.ID").value, "3");
   EXPECT_EQ(ReadDos("A:\\DISK.ID").value, "3");
+}
+
+TEST_F(FilePaths, DrivesRelinkedByAnyoneAreSeenByTheNextCall) {
+  machine.Write("disk1/DISK.ID", "1");
+  machine.Write("disk2/DISK.ID", "2");
+  const fs::path devices = machine.Dir() / "dosdevices";
+  fs::create_directory_symlink("../disk1", devices / "a:");
+  EXPECT_EQ(ReadDos("A:\\DISK.ID").value, "1");
+
+  // Another program relinks the drive, as a machine tool does.
+  const std::string relink = "ln -sfn ../disk2 '" + (devices / "a:").string() + "'";
+  ASSERT_EQ(std::system(relink.c_str()), 0);
+  EXPECT_EQ(ReadDos("A:\\DISK.ID").value, "2");
+
+  // The whole folder of links made anew.
+  const fs::path c = fs::read_symlink(devices / "c:");
+  fs::remove_all(devices);
+  fs::create_directory(devices);
+  fs::create_directory_symlink(c, devices / "c:");
+  EXPECT_EQ(files.GetAttributes("A:\\DISK.ID").error, kErrorPathNotFound);
+  fs::create_directory_symlink("../disk1", devices / "a:");
+  EXPECT_EQ(ReadDos("A:\\DISK.ID").value, "1");
+  EXPECT_TRUE(files.FileExists("C:\\NOXWL\\TUVAR.EXE"));
 }
 
 TEST_F(FilePaths, DirectoriesChangedBehindItsBackAreFoundAgain) {
