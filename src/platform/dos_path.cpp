@@ -1,5 +1,7 @@
 #include "platform/dos_path.h"
 
+#include <algorithm>
+
 #include "platform/ansi_string.h"
 
 namespace nox {
@@ -26,17 +28,34 @@ Win32Error CheckComponent(std::string_view name, bool wildcardsAllowed) {
   return kErrorSuccess;
 }
 
-std::vector<std::string_view> SplitComponents(std::string_view text, bool& trailing) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
+// Splits text at separators into checked names appended to parts; only
+// the last name may hold wildcards, and only when wildcardLast is set.
+Win32Error SplitComponents(std::string_view text, bool wildcardLast, std::vector<std::string>& parts,
+                           bool& trailing) {
   trailing = !text.empty() && IsSeparator(text.back());
+  std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || IsSeparator(text[i])) {
-      if (i > start) parts.push_back(text.substr(start, i - start));
-      start = i + 1;
+    if (i < text.size() && !IsSeparator(text[i])) continue;
+    if (i > start) {
+      const std::string_view name = text.substr(start, i - start);
+      const bool last = text.find_first_not_of("\\/", i) == std::string_view::npos;
+      if (Win32Error e = CheckComponent(name, wildcardLast && last)) return e;
+      parts.emplace_back(name);
     }
+    start = i + 1;
   }
-  return parts;
+  return kErrorSuccess;
+}
+
+// The next name of a path, separators before it skipped; text is left
+// after it. Empty when there is none.
+std::string_view NextName(std::string_view& text) {
+  const std::size_t start = std::min(text.find_first_not_of("\\/"), text.size());
+  std::size_t end = start;
+  while (end < text.size() && !IsSeparator(text[end])) ++end;
+  const std::string_view name = text.substr(start, end - start);
+  text.remove_prefix(end);
+  return name;
 }
 
 // Windows drops trailing dots and blanks from a name ("FILE." is "FILE").
@@ -57,43 +76,28 @@ Result<ParsedDosPath> ParseDosPath(std::string_view path, bool wildcardLast) {
   ParsedDosPath out;
   if (path.empty()) return Failure<ParsedDosPath>(kErrorPathNotFound);
   std::string_view rest = path;
+  bool trailing = false;
   if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
-    bool trailing = false;
-    auto parts = SplitComponents(rest.substr(2), trailing);
-    if (parts.size() < 2) return Failure<ParsedDosPath>(kErrorBadNetPath);
-    for (std::size_t i = 0; i < 2; ++i) {
-      if (Win32Error e = CheckComponent(parts[i], false)) return Failure<ParsedDosPath>(e);
+    rest.remove_prefix(2);
+    const std::string_view server = NextName(rest);
+    const std::string_view share = NextName(rest);
+    if (share.empty()) return Failure<ParsedDosPath>(kErrorBadNetPath);
+    for (std::string_view name : {server, share}) {
+      if (Win32Error e = CheckComponent(name, false)) return Failure<ParsedDosPath>(e);
     }
     out.anchor = DosAnchor::Unc;
-    out.server = std::string(parts[0]);
-    out.share = std::string(parts[1]);
-    parts.erase(parts.begin(), parts.begin() + 2);
-    out.trailingSeparator = trailing && !parts.empty();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (Win32Error e = CheckComponent(parts[i], wildcardLast && i + 1 == parts.size())) {
-        return Failure<ParsedDosPath>(e);
-      }
-      out.parts.emplace_back(parts[i]);
-    }
-    return Success(std::move(out));
-  }
-  if (rest.size() >= 2 && rest[1] == ':') {
+    out.server = std::string(server);
+    out.share = std::string(share);
+  } else if (rest.size() >= 2 && rest[1] == ':') {
     if (!IsLetter(rest[0])) return Failure<ParsedDosPath>(kErrorInvalidName);
-    out.drive = UpperAscii(rest.substr(0, 1))[0];
+    out.drive = static_cast<char>(rest[0] & ~0x20);
     rest.remove_prefix(2);
     out.anchor = !rest.empty() && IsSeparator(rest[0]) ? DosAnchor::DriveRoot : DosAnchor::DriveCurrent;
   } else {
     out.anchor = IsSeparator(rest[0]) ? DosAnchor::CurrentRoot : DosAnchor::Current;
   }
-  bool trailing = false;
-  auto parts = SplitComponents(rest, trailing);
-  out.trailingSeparator = trailing && !parts.empty();
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (Win32Error e = CheckComponent(parts[i], wildcardLast && i + 1 == parts.size())) {
-      return Failure<ParsedDosPath>(e);
-    }
-    out.parts.emplace_back(parts[i]);
-  }
+  if (Win32Error e = SplitComponents(rest, wildcardLast, out.parts, trailing)) return Failure<ParsedDosPath>(e);
+  out.trailingSeparator = trailing && !out.parts.empty();
   return Success(std::move(out));
 }
 

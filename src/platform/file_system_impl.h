@@ -101,12 +101,14 @@ struct FileSystem::Impl : CurrentDirs {
   std::optional<Win32Error> FaultOf(const DosLocation& location, std::string_view word);
   // kErrorWriteProtect when the location's drive is write-protected.
   Win32Error CheckWritable(const DosLocation& location);
-  std::shared_ptr<DriveUsage> UsageOf(char drive);
+  const std::shared_ptr<DriveUsage>& UsageOf(char drive) const;
 
   // The current or recent directory that shares the longest beginning with
   // a location on the same root, and the length of that beginning.
   const WorkingDir* KnownPrefix(const DosLocation& location, const std::string& root,
                                 std::size_t& length) const;
+  // The host path of the first count names of a known directory.
+  static std::string HostPrefix(const WorkingDir& dir, std::size_t count);
   void Remember(const Located& at, std::size_t known);
   bool IsCurrentDir(const WorkingDir* dir) const;
 

@@ -119,11 +119,7 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location, bool che
       const auto count = static_cast<std::ptrdiff_t>(cached);
       out.dos.parts.assign(wd->dos.parts.begin(), wd->dos.parts.begin() + count);
       out.hostNames.assign(wd->hostNames.begin(), wd->hostNames.begin() + count);
-      if (cached == wd->hostNames.size() && !wd->host.empty()) {
-        host = wd->host;
-      } else {
-        for (const std::string& h : out.hostNames) host = JoinHost(host, h);
-      }
+      host = HostPrefix(*wd, cached);
     }
     if (cached == n) {
       out.parent = n == 0 ? host : host.substr(0, host.size() - out.hostNames.back().size() - 1);
@@ -197,6 +193,18 @@ const FileSystem::Impl::WorkingDir* FileSystem::Impl::KnownPrefix(const DosLocat
   return best;
 }
 
+std::string FileSystem::Impl::HostPrefix(const WorkingDir& dir, std::size_t count) {
+  // The directory's own host path, cut back to the names wanted.
+  if (!dir.host.empty() && !dir.root.empty() && dir.root.back() != '/') {
+    std::size_t length = dir.host.size();
+    for (std::size_t k = dir.hostNames.size(); k > count; --k) length -= dir.hostNames[k - 1].size() + 1;
+    return dir.host.substr(0, length);
+  }
+  std::string host = dir.root;
+  for (std::size_t k = 0; k < count; ++k) host = JoinHost(host, dir.hostNames[k]);
+  return host;
+}
+
 void FileSystem::Impl::Remember(const Located& at, std::size_t known) {
   std::size_t dirLength = at.IsDir() ? at.dos.parts.size() : at.dos.parts.size() - 1;
   if (at.IsRoot() || dirLength <= known) return;
@@ -218,7 +226,7 @@ Win32Error FileSystem::Impl::CheckWritable(const DosLocation& location) {
   return SettingsOf(location).writeProtected ? kErrorWriteProtect : kErrorSuccess;
 }
 
-std::shared_ptr<DriveUsage> FileSystem::Impl::UsageOf(char drive) {
+const std::shared_ptr<DriveUsage>& FileSystem::Impl::UsageOf(char drive) const {
   return usage[static_cast<std::size_t>(drive - 'A')];
 }
 

@@ -85,8 +85,12 @@ bool HostBounds::LinkAllowed(const std::string& hostPath) const {
 }
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '/') return dir + name;
-  return dir + "/" + name;
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path += dir;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
 }
 
 Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir, struct stat* st) {
