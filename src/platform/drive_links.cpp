@@ -8,19 +8,13 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/host_dir.h"
+
 namespace nox {
 namespace {
 
 constexpr std::uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-
-std::string RealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return {};
-  std::string out = real;
-  std::free(real);
-  return out;
-}
 
 bool IsUnder(const std::string& path, const std::string& dir) {
   return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
@@ -108,7 +102,7 @@ Result<std::string> DriveLinks::ReadRoot(char drive) {
   }
   // EINVAL: a plain directory stands for the drive.
   if (n < 0 && errno != EINVAL) return Failure<std::string>(kErrorPathNotFound);
-  std::string real = RealPath(dosdevices_ + "/" + name);
+  std::string real = RealHostPath(dosdevices_ + "/" + name);
   if (real.empty()) return Failure<std::string>(kErrorNotReady);
   if (!IsUnder(real, machineDir_)) return Failure<std::string>(kErrorPathNotFound);
   return Success(real);

@@ -9,14 +9,6 @@
 namespace nox {
 namespace {
 
-std::string RealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return {};
-  std::string out = real;
-  std::free(real);
-  return out;
-}
-
 std::size_t CommonPrefix(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   std::size_t k = 0;
   while (k < a.size() && k < b.size() && (a[k] == b[k] || SameText(a[k], b[k]))) ++k;
@@ -49,7 +41,7 @@ FileSystem::Impl::Impl(std::filesystem::path dir, MachineIni& ini,
     : settings(ini), driveTypeName(std::move(typeName)) {
   std::string absolute = std::filesystem::absolute(dir).lexically_normal().string();
   while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
-  machineDir = RealPath(absolute);
+  machineDir = RealHostPath(absolute);
   if (machineDir.empty()) machineDir = absolute;
   links = std::make_unique<DriveLinks>(machineDir);
   umask = ::umask(022);
@@ -76,7 +68,7 @@ Result<std::string> FileSystem::Impl::RootOf(const DosLocation& location) {
   if (!location.IsUnc()) return DriveRoot(location.drive);
   auto dir = settings.Share(location.server, location.share);
   if (!dir) return Failure<std::string>(kErrorBadNetPath);
-  std::string real = RealPath(dir->string());
+  std::string real = RealHostPath(dir->string());
   if (real.empty()) return Failure<std::string>(kErrorBadNetPath);
   return Success(real);
 }

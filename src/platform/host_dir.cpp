@@ -77,11 +77,16 @@ bool HostBounds::Contains(const std::string& realPath) const {
 }
 
 bool HostBounds::LinkAllowed(const std::string& hostPath) const {
-  char* real = realpath(hostPath.c_str(), nullptr);
-  if (real == nullptr) return false;
-  bool inside = Contains(real);
+  const std::string real = RealHostPath(hostPath);
+  return !real.empty() && Contains(real);
+}
+
+std::string RealHostPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string out = real;
   std::free(real);
-  return inside;
+  return out;
 }
 
 std::string JoinHost(const std::string& dir, const std::string& name) {

@@ -56,4 +56,7 @@ HostChild FindChild(const std::string& hostDir, std::string_view name, const Hos
 
 std::string JoinHost(const std::string& dir, const std::string& name);
 
+// The host path with every link followed; empty when it leads nowhere.
+std::string RealHostPath(const std::string& path);
+
 }  // namespace nox
