@@ -115,13 +115,13 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location, bool che
     }
     if (cached == n) {
       out.parent = n == 0 ? host : host.substr(0, host.size() - out.hostNames.back().size() - 1);
-      out.host = host;
+      out.host = std::move(host);
       if (!checkKnown && cached > 0) {
         out.exists = true;
         out.st.st_mode = S_IFDIR;
         return Success(std::move(out));
       }
-      if (stat(host.c_str(), &out.st) == 0) {
+      if (stat(out.host.c_str(), &out.st) == 0) {
         out.exists = true;
         return Success(std::move(out));
       }
@@ -149,12 +149,12 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location, bool che
         out.blocked = found && child.blocked;
         if (found) out.st = child.st;
       }
-      out.dos.parts.push_back(found ? child.name : parts[i]);
-      out.hostNames.push_back(found ? child.hostName : Utf8FromAnsi(parts[i]));
+      out.dos.parts.push_back(found ? std::move(child.name) : parts[i]);
+      out.hostNames.push_back(found ? std::move(child.hostName) : Utf8FromAnsi(parts[i]));
       host = JoinHost(host, out.hostNames.back());
     }
     if (restart) continue;
-    out.host = host;
+    out.host = std::move(host);
     if (!IsCurrentDir(wd)) Remember(out, cached);
     return Success(std::move(out));
   }
