@@ -162,6 +162,7 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
   }
 
   auto state = std::make_unique<DirSearch::State>();
+  state->candidates.reserve(listing.value.size() + 3);
   state->mask = attributeMask;
   state->dirHost = dir.value.host;
   state->root = dir.value.root;
@@ -189,10 +190,13 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
       folded[i] = FoldCase(entries[i].name);
       order[i] = i;
     }
-    impl_->listings.Store(dir.value.host, dir.value.st, entries, folded);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
       return folded[a] != folded[b] ? folded[a] < folded[b] : entries[a].hostName < entries[b].hostName;
     });
+    ListingCache::Names listed;
+    listed.reserve(entries.size());
+    for (std::size_t i : order) listed.emplace_back(std::move(folded[i]), entries[i].hostName);
+    impl_->listings.Store(dir.value.host, dir.value.st, std::move(listed));
     // Names that are 8.3 names already have no alias.
     std::vector<std::string> aliases;
     const bool allShort = std::all_of(entries.begin(), entries.end(),
@@ -203,7 +207,6 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
       for (const HostDirEntry& e : entries) names.push_back(e.name);
       aliases = ShortNames(names);
     }
-    state->candidates.reserve(state->candidates.size() + entries.size());
     for (std::size_t i : order) {
       HostDirEntry& e = entries[i];
       std::string alias = aliases.empty() ? std::string() : std::move(aliases[i]);

@@ -1,5 +1,6 @@
 #include "platform/listing_cache.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/ansi_string.h"
@@ -18,8 +19,7 @@ bool Same(const struct timespec& a, const struct timespec& b) {
 
 }  // namespace
 
-void ListingCache::Store(const std::string& hostDir, const struct stat& st,
-                         const std::vector<HostDirEntry>& entries, const std::vector<std::string>& folded) {
+void ListingCache::Store(const std::string& hostDir, const struct stat& st, Names&& names) {
   const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
@@ -37,8 +37,7 @@ void ListingCache::Store(const std::string& hostDir, const struct stat& st,
   slot->inode = st.st_ino;
   slot->modified = st.st_mtim;
   slot->changed = st.st_ctim;
-  slot->names.clear();
-  for (std::size_t i = 0; i < entries.size(); ++i) slot->names.emplace(folded[i], entries[i].hostName);
+  slot->names = std::move(names);
 }
 
 const ListingCache::Listing* ListingCache::Find(const std::string& hostDir) const {
@@ -52,8 +51,10 @@ ListingCache::Answer ListingCache::Peek(const std::string& hostDir, std::string_
                                         std::string& hostName) const {
   const Listing* listing = Find(hostDir);
   if (listing == nullptr) return Answer::Unknown;
-  auto it = listing->names.find(FoldCase(name));
-  if (it == listing->names.end()) return Answer::Missing;
+  const std::string folded = FoldCase(name);
+  auto it = std::lower_bound(listing->names.begin(), listing->names.end(), folded,
+                             [](const auto& entry, const std::string& key) { return entry.first < key; });
+  if (it == listing->names.end() || it->first != folded) return Answer::Missing;
   hostName = it->second;
   return Answer::Found;
 }

@@ -4,13 +4,11 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "platform/host_dir.h"
 
 namespace nox {
 
@@ -22,8 +20,9 @@ namespace nox {
 // within that tick would leave the times as they were.
 class ListingCache {
  public:
-  void Store(const std::string& hostDir, const struct stat& st, const std::vector<HostDirEntry>& entries,
-             const std::vector<std::string>& folded);
+  // A listing as (folded name, host name) pairs sorted by folded name.
+  using Names = std::vector<std::pair<std::string, std::string>>;
+  void Store(const std::string& hostDir, const struct stat& st, Names&& names);
 
   enum class Answer { Unknown, Missing, Found };
   // Whether a directory still listed as it was holds a name (folded code
@@ -42,7 +41,7 @@ class ListingCache {
     ino_t inode = 0;
     struct timespec modified {};
     struct timespec changed {};
-    std::unordered_map<std::string, std::string> names;  // folded name -> host name
+    Names names;
   };
 
   const Listing* Find(const std::string& hostDir) const;
