@@ -152,12 +152,12 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
   auto dir = impl_->LocateAt(where, false);
   if (!dir.ok()) return Failure<DirSearch>(dir.error);
   if (!dir.value.IsDir()) return Failure<DirSearch>(kErrorPathNotFound);
-  auto listing = ListHostDir(dir.value.host, &dir.value.st);
+  auto listing = ListHostDir(dir.value.host, &dir.value.st, impl_->Anchor());
   if (!listing.ok()) {
     dir = impl_->LocateAt(where);
     if (!dir.ok()) return Failure<DirSearch>(dir.error);
     if (!dir.value.IsDir()) return Failure<DirSearch>(kErrorPathNotFound);
-    listing = ListHostDir(dir.value.host, &dir.value.st);
+    listing = ListHostDir(dir.value.host, &dir.value.st, impl_->Anchor());
     if (!listing.ok()) return Failure<DirSearch>(listing.error);
   }
 

@@ -59,6 +59,7 @@ struct FileSystem::Impl : CurrentDirs {
   };
 
   std::string machineDir;
+  int machineFd = -1;
   std::unique_ptr<DriveLinks> links;
   MachineIni& settings;
   std::function<std::string(char)> driveTypeName;
@@ -85,6 +86,7 @@ struct FileSystem::Impl : CurrentDirs {
   Result<std::string> DriveRoot(char drive);
   Result<std::string> RootOf(const DosLocation& location);
   HostBounds BoundsOf(const std::string& root) const { return {root, machineDir}; }
+  HostAnchor Anchor() const { return {machineFd < 0 ? AT_FDCWD : machineFd, machineDir}; }
 
   // Resolves a path; the last name need not exist, every directory above
   // it must (kErrorPathNotFound otherwise). A directory known from earlier

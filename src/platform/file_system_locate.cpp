@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -44,6 +46,7 @@ FileSystem::Impl::Impl(std::filesystem::path dir, MachineIni& ini,
   machineDir = RealHostPath(absolute);
   if (machineDir.empty()) machineDir = absolute;
   links = std::make_unique<DriveLinks>(machineDir);
+  machineFd = open(machineDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   umask = ::umask(022);
   ::umask(umask);
   for (std::size_t i = 0; i < driveDirs.size(); ++i) {
@@ -52,7 +55,9 @@ FileSystem::Impl::Impl(std::filesystem::path dir, MachineIni& ini,
   }
 }
 
-FileSystem::Impl::~Impl() = default;
+FileSystem::Impl::~Impl() {
+  if (machineFd >= 0) close(machineFd);
+}
 
 const DosLocation& FileSystem::Impl::Current() const {
   return currentIsUnc ? uncDir.dos : CurrentOf(currentDrive);
@@ -121,7 +126,7 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location, bool che
         out.st.st_mode = S_IFDIR;
         return Success(std::move(out));
       }
-      if (stat(out.host.c_str(), &out.st) == 0) {
+      if (Anchor().Stat(out.host, &out.st, true) == 0) {
         out.exists = true;
         return Success(std::move(out));
       }
@@ -130,7 +135,7 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location, bool che
     }
     bool restart = false;
     for (std::size_t i = cached; i < n; ++i) {
-      HostChild child = FindChild(host, parts[i], bounds, &listings);
+      HostChild child = FindChild(host, parts[i], bounds, &listings, Anchor());
       if (child.status == ChildStatus::DirMissing) {
         if (cached > 0) {
           restart = true;

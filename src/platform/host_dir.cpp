@@ -46,8 +46,9 @@ bool IsAscii(std::string_view text) {
 // "..", until it returns true. Reads straight from the kernel: the C
 // library's directory stream would ask for the directory's stat once more.
 template <class Visit>
-Win32Error ScanHostDir(const std::string& hostDir, struct stat* st, Visit visit) {
-  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+Win32Error ScanHostDir(const std::string& hostDir, const HostAnchor& anchor, struct stat* st, Visit visit) {
+  const HostAnchor::At at = anchor.Of(hostDir);
+  int fd = openat(at.fd, at.path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound;
   Win32Error error = kErrorSuccess;
   if (st != nullptr && fstat(fd, st) != 0) error = kErrorPathNotFound;
@@ -71,6 +72,19 @@ Win32Error ScanHostDir(const std::string& hostDir, struct stat* st, Visit visit)
 }
 
 }  // namespace
+
+HostAnchor::At HostAnchor::Of(const std::string& hostPath) const {
+  if (fd != AT_FDCWD && hostPath.size() > dir.size() + 1 && hostPath[dir.size()] == '/' &&
+      hostPath.compare(0, dir.size(), dir) == 0) {
+    return {fd, hostPath.c_str() + dir.size() + 1};
+  }
+  return {AT_FDCWD, hostPath.c_str()};
+}
+
+int HostAnchor::Stat(const std::string& hostPath, struct stat* st, bool follow) const {
+  const At at = Of(hostPath);
+  return fstatat(at.fd, at.path, st, follow ? 0 : AT_SYMLINK_NOFOLLOW);
+}
 
 bool HostBounds::Contains(const std::string& realPath) const {
   return UnderDir(realPath, root) || UnderDir(realPath, machine);
@@ -98,9 +112,10 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
   return path;
 }
 
-Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir, struct stat* st) {
+Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir, struct stat* st,
+                                              const HostAnchor& anchor) {
   std::vector<HostDirEntry> entries;
-  Win32Error error = ScanHostDir(hostDir, st, [&](std::string_view name, unsigned char type) {
+  Win32Error error = ScanHostDir(hostDir, anchor, st, [&](std::string_view name, unsigned char type) {
     entries.push_back({std::string(name), AnsiFromUtf8(name), type});
     return false;
   });
@@ -109,33 +124,33 @@ Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir, struct
 }
 
 HostChild FindChild(const std::string& hostDir, std::string_view name, const HostBounds& bounds,
-                    const ListingCache* listings) {
+                    const ListingCache* listings, const HostAnchor& anchor) {
   HostChild missing;
   const bool mayBeListed = listings != nullptr && name.find('~') == std::string_view::npos;
   std::string matchName;
   // A name that a kept listing lacks needs only the check that the
   // directory is unchanged, not a look-up of its own.
   if (mayBeListed && listings->Peek(hostDir, name, matchName) == ListingCache::Answer::Missing &&
-      listings->Unchanged(hostDir)) {
+      listings->Unchanged(hostDir, anchor)) {
     return missing;
   }
   std::string hostName = Utf8FromAnsi(name);
   struct stat st {};
-  if (lstat(JoinHost(hostDir, hostName).c_str(), &st) == 0) {
+  if (anchor.Stat(JoinHost(hostDir, hostName), &st, false) == 0) {
     return Found(hostDir, std::move(hostName), std::string(name), st, bounds);
   }
   if (errno == ENOTDIR) {
     missing.status = ChildStatus::DirMissing;
     return missing;
   }
-  const auto known = mayBeListed ? listings->Lookup(hostDir, name, matchName) : ListingCache::Answer::Unknown;
+  const auto known = mayBeListed ? listings->Lookup(hostDir, name, matchName, anchor) : ListingCache::Answer::Unknown;
   if (known == ListingCache::Answer::Missing) return missing;
   if (known == ListingCache::Answer::Found && lstat(JoinHost(hostDir, matchName).c_str(), &st) == 0) {
     return Found(hostDir, matchName, AnsiFromUtf8(matchName), st, bounds);
   }
   matchName.clear();
   // Names of plain ASCII need no conversion to be compared.
-  Win32Error error = ScanHostDir(hostDir, nullptr, [&](std::string_view entry, unsigned char) {
+  Win32Error error = ScanHostDir(hostDir, anchor, nullptr, [&](std::string_view entry, unsigned char) {
     if (IsAscii(entry) ? SameText(entry, name) : SameText(AnsiFromUtf8(entry), name)) {
       matchName = entry;
       return true;

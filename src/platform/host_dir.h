@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -23,6 +24,24 @@ struct HostBounds {
   bool LinkAllowed(const std::string& hostPath) const;
 };
 
+// Where host calls on paths inside the machine directory start: an open
+// descriptor of that directory, so that the kernel does not walk the
+// machine's own path again on every call. The machine directory itself
+// stays in place while a program runs on it. The anchor views a string that
+// its maker keeps; a default anchor leaves paths as they are.
+struct HostAnchor {
+  int fd = AT_FDCWD;
+  std::string_view dir;
+
+  struct At {
+    int fd;
+    const char* path;
+  };
+  // The descriptor and path to hand to an *at call for a host path.
+  At Of(const std::string& hostPath) const;
+  int Stat(const std::string& hostPath, struct stat* st, bool follow) const;
+};
+
 // One entry of a host directory.
 struct HostDirEntry {
   std::string hostName;  // as stored on the host (UTF-8)
@@ -33,7 +52,8 @@ struct HostDirEntry {
 // The entries of a host directory, "." and ".." left out, and the
 // directory's own stat when st is given. Fails with kErrorPathNotFound when
 // it is not a directory.
-Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir, struct stat* st = nullptr);
+Result<std::vector<HostDirEntry>> ListHostDir(const std::string& hostDir, struct stat* st = nullptr,
+                                              const HostAnchor& anchor = {});
 
 enum class ChildStatus { Found, Missing, DirMissing };
 
@@ -52,7 +72,7 @@ class ListingCache;
 // the cache answers) scans the directory for a name that differs only in
 // case, then for a matching 8.3 alias.
 HostChild FindChild(const std::string& hostDir, std::string_view name, const HostBounds& bounds,
-                    const ListingCache* listings = nullptr);
+                    const ListingCache* listings = nullptr, const HostAnchor& anchor = {});
 
 std::string JoinHost(const std::string& dir, const std::string& name);
 

@@ -59,16 +59,16 @@ ListingCache::Answer ListingCache::Peek(const std::string& hostDir, std::string_
   return Answer::Found;
 }
 
-bool ListingCache::Unchanged(const std::string& hostDir) const {
+bool ListingCache::Unchanged(const std::string& hostDir, const HostAnchor& anchor) const {
   const Listing* listing = Find(hostDir);
   struct stat st {};
-  return listing != nullptr && stat(hostDir.c_str(), &st) == 0 && st.st_dev == listing->device &&
+  return listing != nullptr && anchor.Stat(hostDir, &st, true) == 0 && st.st_dev == listing->device &&
          st.st_ino == listing->inode && Same(st.st_mtim, listing->modified) && Same(st.st_ctim, listing->changed);
 }
 
 ListingCache::Answer ListingCache::Lookup(const std::string& hostDir, std::string_view name,
-                                          std::string& hostName) const {
-  return Unchanged(hostDir) ? Peek(hostDir, name, hostName) : Answer::Unknown;
+                                          std::string& hostName, const HostAnchor& anchor) const {
+  return Unchanged(hostDir, anchor) ? Peek(hostDir, name, hostName) : Answer::Unknown;
 }
 
 }  // namespace nox

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host_dir.h"
+
 
 namespace nox {
 
@@ -27,12 +29,13 @@ class ListingCache {
   enum class Answer { Unknown, Missing, Found };
   // Whether a directory still listed as it was holds a name (folded code
   // page 1252); its host name when it does.
-  Answer Lookup(const std::string& hostDir, std::string_view name, std::string& hostName) const;
+  Answer Lookup(const std::string& hostDir, std::string_view name, std::string& hostName,
+                const HostAnchor& anchor = {}) const;
   // The same from memory alone, without checking that the directory is
   // unchanged: Unknown when no listing of it is kept.
   Answer Peek(const std::string& hostDir, std::string_view name, std::string& hostName) const;
   // Whether a kept listing of a directory still describes it (one stat).
-  bool Unchanged(const std::string& hostDir) const;
+  bool Unchanged(const std::string& hostDir, const HostAnchor& anchor = {}) const;
 
  private:
   struct Listing {
