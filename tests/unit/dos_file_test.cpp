@@ -84,6 +84,21 @@ TEST_F(DosFileTest, WritesOfAnOpenFileAreSeenAndKept) {
   ASSERT_EQ(file.value.Write("g", 1), kErrorSuccess);
   EXPECT_EQ(files.FindFirst("C:\\OPEN.TXT", 0).value.Current().size, 7u);
 
+  // A reader that has read ahead still sees what another handle wrote
+  // over the part it has not yet been given, or cut off.
+  ASSERT_EQ(WriteDos("C:\\BIG.BIN", std::string(20000, 'o')), kErrorSuccess);
+  auto big = files.Open("C:\\BIG.BIN", OpenMode::Read);
+  ASSERT_TRUE(big.ok());
+  ASSERT_EQ(big.value.Read(buffer, 4).value, 4u);
+  auto writer = files.Open("C:\\BIG.BIN", OpenMode::ReadWrite);
+  ASSERT_TRUE(writer.ok());
+  ASSERT_EQ(writer.value.Seek(4), kErrorSuccess);
+  ASSERT_EQ(writer.value.Write("new", 3), kErrorSuccess);
+  ASSERT_EQ(big.value.Read(buffer, 4).value, 4u);
+  EXPECT_EQ(std::string(buffer, 4), "newo");
+  ASSERT_TRUE(files.Create("C:\\BIG.BIN").ok());
+  EXPECT_EQ(big.value.Read(buffer, 4).value, 0u);
+
   // A program that ends without closing its files loses nothing.
   pid_t child = fork();
   ASSERT_GE(child, 0);
