@@ -84,8 +84,8 @@ TEST_F(DosFileTest, WritesOfAnOpenFileAreSeenAndKept) {
   ASSERT_EQ(file.value.Write("g", 1), kErrorSuccess);
   EXPECT_EQ(files.FindFirst("C:\\OPEN.TXT", 0).value.Current().size, 7u);
 
-  // A reader that has read ahead still sees what another handle wrote
-  // over the part it has not yet been given, or cut off.
+  // A reader sees what another handle wrote over the part it has not read
+  // yet, or cut off.
   ASSERT_EQ(WriteDos("C:\\BIG.BIN", std::string(20000, 'o')), kErrorSuccess);
   auto big = files.Open("C:\\BIG.BIN", OpenMode::Read);
   ASSERT_TRUE(big.ok());
