@@ -35,10 +35,9 @@ struct DirSearch::State {
   std::string root;     // the host root of its drive or share
   std::string machine;  // the machine directory
   FindData current;
-  // The current entry's attributes, size and time are still to be read.
+  // The current entry (candidates[next - 1]) has its attributes, size and
+  // time still to be read.
   bool detailsPending = false;
-  std::string pendingHostPath;
-  unsigned char pendingType = DT_UNKNOWN;
 
   Win32Error Advance();
   void ReadPendingDetails();
@@ -50,6 +49,13 @@ constexpr std::uint32_t kFilteredBits = kAttrHidden | kAttrSystem | kAttrDirecto
 
 FileTime TimeOf(const struct stat& st) {
   return static_cast<FileTime>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+// The attributes, size and time of an entry that the host has stat'ed.
+void FillDetails(FindData& data, const std::string& hostPath, const struct stat& st) {
+  data.time = TimeOf(st);
+  data.attributes = ReadDosAttributes(hostPath, st);
+  if (S_ISREG(st.st_mode)) data.size = static_cast<std::uint64_t>(st.st_size);
 }
 
 }  // namespace
@@ -74,8 +80,6 @@ Win32Error DirSearch::State::Advance() {
     if (filterFree && !c.MaybeLink()) {
       current = std::move(data);
       detailsPending = true;
-      pendingHostPath = JoinHost(dirHost, c.hostName);
-      pendingType = c.type;
       return kErrorSuccess;
     }
     const std::string hostPath = JoinHost(dirHost, c.hostName);
@@ -85,10 +89,8 @@ Win32Error DirSearch::State::Advance() {
       continue;
     }
     if (stat(hostPath.c_str(), &st) != 0) continue;
-    data.time = TimeOf(st);
-    data.attributes = ReadDosAttributes(hostPath, st);
+    FillDetails(data, hostPath, st);
     if (data.attributes & kFilteredBits & ~mask) continue;
-    if (S_ISREG(st.st_mode)) data.size = static_cast<std::uint64_t>(st.st_size);
     current = std::move(data);
     return kErrorSuccess;
   }
@@ -97,15 +99,15 @@ Win32Error DirSearch::State::Advance() {
 
 void DirSearch::State::ReadPendingDetails() {
   detailsPending = false;
+  const Candidate& entry = candidates[next - 1];
+  const std::string hostPath = JoinHost(dirHost, entry.hostName);
   struct stat st {};
-  if (stat(pendingHostPath.c_str(), &st) != 0) {
+  if (stat(hostPath.c_str(), &st) != 0) {
     // Gone since the listing was taken: reported as the listing saw it.
-    current.attributes = pendingType == DT_DIR ? kAttrDirectory : kAttrArchive;
+    current.attributes = entry.type == DT_DIR ? kAttrDirectory : kAttrArchive;
     return;
   }
-  current.time = TimeOf(st);
-  current.attributes = ReadDosAttributes(pendingHostPath, st);
-  if (S_ISREG(st.st_mode)) current.size = static_cast<std::uint64_t>(st.st_size);
+  FillDetails(current, hostPath, st);
 }
 
 DirSearch::DirSearch() = default;
@@ -127,7 +129,7 @@ const std::string& DirSearch::CurrentName() const {
 }
 
 bool DirSearch::CurrentIsDirectory() const {
-  if (state_ && state_->detailsPending) return state_->pendingType == DT_DIR;
+  if (state_ && state_->detailsPending) return state_->candidates[state_->next - 1].type == DT_DIR;
   return (Current().attributes & kAttrDirectory) != 0;
 }
 
