@@ -119,7 +119,7 @@ Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location, bool che
       host = HostPrefix(*wd, cached);
     }
     if (cached == n) {
-      out.parent = n == 0 ? host : host.substr(0, host.size() - out.hostNames.back().size() - 1);
+      out.parent = n == 0 ? host : HostPrefix(*wd, n - 1);
       out.host = std::move(host);
       if (!checkKnown && cached > 0) {
         out.exists = true;
@@ -191,15 +191,11 @@ const FileSystem::Impl::WorkingDir* FileSystem::Impl::KnownPrefix(const DosLocat
 }
 
 std::string FileSystem::Impl::HostPrefix(const WorkingDir& dir, std::size_t count) {
-  // The directory's own host path, cut back to the names wanted.
-  if (!dir.host.empty() && !dir.root.empty() && dir.root.back() != '/') {
-    std::size_t length = dir.host.size();
-    for (std::size_t k = dir.hostNames.size(); k > count; --k) length -= dir.hostNames[k - 1].size() + 1;
-    return dir.host.substr(0, length);
-  }
-  std::string host = dir.root;
-  for (std::size_t k = 0; k < count; ++k) host = JoinHost(host, dir.hostNames[k]);
-  return host;
+  // The directory's own host path, cut back to the names wanted: a root
+  // lies inside the machine directory, so each name follows a '/'.
+  std::size_t length = dir.host.size();
+  for (std::size_t k = dir.hostNames.size(); k > count; --k) length -= dir.hostNames[k - 1].size() + 1;
+  return dir.host.substr(0, length);
 }
 
 void FileSystem::Impl::Remember(const Located& at, std::size_t known) {

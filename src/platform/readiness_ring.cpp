@@ -36,29 +36,28 @@ ReadinessRing::ReadinessRing(int fd) : fd_(fd) {
     Shut();
     return;
   }
-  sqRingSize_ = params.sq_off.array + params.sq_entries * sizeof(unsigned);
+  ringSize_ = params.sq_off.array + params.sq_entries * sizeof(unsigned);
   const std::size_t cqSize = params.cq_off.cqes + params.cq_entries * sizeof(io_uring_cqe);
-  if (cqSize > sqRingSize_) sqRingSize_ = cqSize;
-  void* ring = mmap(nullptr, sqRingSize_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, ringFd_,
+  if (cqSize > ringSize_) ringSize_ = cqSize;
+  void* ring = mmap(nullptr, ringSize_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, ringFd_,
                     IORING_OFF_SQ_RING);
   sqesSize_ = params.sq_entries * sizeof(io_uring_sqe);
   void* sqes = mmap(nullptr, sqesSize_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, ringFd_,
                     IORING_OFF_SQES);
-  sqRing_ = ring == MAP_FAILED ? nullptr : ring;
+  ring_ = ring == MAP_FAILED ? nullptr : ring;
   sqes_ = sqes == MAP_FAILED ? nullptr : static_cast<io_uring_sqe*>(sqes);
-  if (sqRing_ == nullptr || sqes_ == nullptr) {
+  if (ring_ == nullptr || sqes_ == nullptr) {
     Shut();
     return;
   }
-  cqRing_ = sqRing_;
-  sqTail_ = At<unsigned>(sqRing_, params.sq_off.tail);
-  sqMask_ = At<unsigned>(sqRing_, params.sq_off.ring_mask);
-  sqArray_ = At<unsigned>(sqRing_, params.sq_off.array);
-  sqFlags_ = At<unsigned>(sqRing_, params.sq_off.flags);
-  cqHead_ = At<unsigned>(cqRing_, params.cq_off.head);
-  cqTail_ = At<unsigned>(cqRing_, params.cq_off.tail);
-  cqMask_ = At<unsigned>(cqRing_, params.cq_off.ring_mask);
-  cqes_ = At<io_uring_cqe>(cqRing_, params.cq_off.cqes);
+  sqTail_ = At<unsigned>(ring_, params.sq_off.tail);
+  sqMask_ = At<unsigned>(ring_, params.sq_off.ring_mask);
+  sqArray_ = At<unsigned>(ring_, params.sq_off.array);
+  sqFlags_ = At<unsigned>(ring_, params.sq_off.flags);
+  cqHead_ = At<unsigned>(ring_, params.cq_off.head);
+  cqTail_ = At<unsigned>(ring_, params.cq_off.tail);
+  cqMask_ = At<unsigned>(ring_, params.cq_off.ring_mask);
+  cqes_ = At<io_uring_cqe>(ring_, params.cq_off.cqes);
   if (!Arm()) Shut();
 }
 
@@ -66,10 +65,10 @@ ReadinessRing::~ReadinessRing() { Shut(); }
 
 void ReadinessRing::Shut() {
   if (sqes_ != nullptr) munmap(sqes_, sqesSize_);
-  if (sqRing_ != nullptr) munmap(sqRing_, sqRingSize_);
+  if (ring_ != nullptr) munmap(ring_, ringSize_);
   if (ringFd_ >= 0) close(ringFd_);
   sqes_ = nullptr;
-  sqRing_ = cqRing_ = nullptr;
+  ring_ = nullptr;
   ringFd_ = -1;
 }
 

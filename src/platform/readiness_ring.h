@@ -31,10 +31,8 @@ class ReadinessRing {
 
   int fd_;
   int ringFd_ = -1;
-  void* sqRing_ = nullptr;
-  std::size_t sqRingSize_ = 0;
-  void* cqRing_ = nullptr;
-  std::size_t cqRingSize_ = 0;
+  void* ring_ = nullptr;  // both queues' rings, in one mapping
+  std::size_t ringSize_ = 0;
   io_uring_sqe* sqes_ = nullptr;
   std::size_t sqesSize_ = 0;
   unsigned* sqTail_ = nullptr;
