@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 
 #include "platform/host_dir.h"
 
@@ -15,10 +14,6 @@ namespace {
 
 constexpr std::uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-
-bool IsUnder(const std::string& path, const std::string& dir) {
-  return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
-}
 
 }  // namespace
 
@@ -104,7 +99,7 @@ Result<std::string> DriveLinks::ReadRoot(char drive) {
   if (n < 0 && errno != EINVAL) return Failure<std::string>(kErrorPathNotFound);
   std::string real = RealHostPath(dosdevices_ + "/" + name);
   if (real.empty()) return Failure<std::string>(kErrorNotReady);
-  if (!IsUnder(real, machineDir_)) return Failure<std::string>(kErrorPathNotFound);
+  if (!IsBelow(real, machineDir_)) return Failure<std::string>(kErrorPathNotFound);
   return Success(real);
 }
 

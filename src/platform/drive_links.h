@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/readiness_ring.h"
-
 #include "platform/win32_error.h"
 
 namespace nox {
@@ -15,8 +14,8 @@ namespace nox {
 // reports a change, so that a run of file services on a drive costs no
 // reading of its link, and mostly no system call at all, while the drives
 // stay as they are; a medium swapped by relinking is still seen by the very
-// next call. Where the host cannot
-// watch the folder, every call reads the link again.
+// next call. Where the host cannot watch the folder, every call reads the
+// link again.
 class DriveLinks {
  public:
   explicit DriveLinks(std::string machineDir);

@@ -68,7 +68,7 @@ Result<std::string> FileSystem::DosPathOf(const std::filesystem::path& hostPath)
     auto root = impl_->DriveRoot(drive);
     if (!root.ok() || root.value.size() <= bestRoot.size()) continue;
     const std::string& r = root.value;
-    if (text == r || (text.size() > r.size() && text.compare(0, r.size(), r) == 0 && text[r.size()] == '/')) {
+    if (text == r || IsBelow(text, r)) {
       bestDrive = drive;
       bestRoot = r;
     }

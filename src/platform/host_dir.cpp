@@ -17,8 +17,8 @@ namespace {
 
 bool UnderDir(std::string_view path, std::string_view dir) {
   if (dir.empty()) return false;
-  if (path.size() < dir.size() || path.compare(0, dir.size(), dir) != 0) return false;
-  return path.size() == dir.size() || path[dir.size()] == '/' || dir == "/";
+  if (dir == "/") return !path.empty() && path.front() == '/';
+  return path == dir || IsBelow(path, dir);
 }
 
 HostChild Found(const std::string& hostDir, std::string hostName, std::string name,
@@ -74,8 +74,7 @@ Win32Error ScanHostDir(const std::string& hostDir, const HostAnchor& anchor, str
 }  // namespace
 
 HostAnchor::At HostAnchor::Of(const std::string& hostPath) const {
-  if (fd != AT_FDCWD && hostPath.size() > dir.size() + 1 && hostPath[dir.size()] == '/' &&
-      hostPath.compare(0, dir.size(), dir) == 0) {
+  if (fd != AT_FDCWD && hostPath.size() > dir.size() + 1 && IsBelow(hostPath, dir)) {
     return {fd, hostPath.c_str() + dir.size() + 1};
   }
   return {AT_FDCWD, hostPath.c_str()};
@@ -101,6 +100,10 @@ std::string RealHostPath(const std::string& path) {
   std::string out = real;
   std::free(real);
   return out;
+}
+
+bool IsBelow(std::string_view path, std::string_view dir) {
+  return path.size() > dir.size() && path[dir.size()] == '/' && path.compare(0, dir.size(), dir) == 0;
 }
 
 std::string JoinHost(const std::string& dir, const std::string& name) {

@@ -76,6 +76,9 @@ HostChild FindChild(const std::string& hostDir, std::string_view name, const Hos
 
 std::string JoinHost(const std::string& dir, const std::string& name);
 
+// Whether a host path lies below a directory (not the directory itself).
+bool IsBelow(std::string_view path, std::string_view dir);
+
 // The host path with every link followed; empty when it leads nowhere.
 std::string RealHostPath(const std::string& path);
 

@@ -11,7 +11,6 @@
 
 #include "platform/host_dir.h"
 
-
 namespace nox {
 
 // The names of the directories that searches listed last, so that looking
