@@ -130,12 +130,14 @@ HostChild FindChild(const std::string& hostDir, std::string_view name, const Hos
                     const ListingCache* listings, const HostAnchor& anchor) {
   HostChild missing;
   const bool mayBeListed = listings != nullptr && name.find('~') == std::string_view::npos;
+  using Answer = ListingCache::Answer;
   std::string matchName;
+  Answer known = mayBeListed ? listings->Peek(hostDir, name, matchName) : Answer::Unknown;
   // A name that a kept listing lacks needs only the check that the
   // directory is unchanged, not a look-up of its own.
-  if (mayBeListed && listings->Peek(hostDir, name, matchName) == ListingCache::Answer::Missing &&
-      listings->Unchanged(hostDir, anchor)) {
-    return missing;
+  if (known == Answer::Missing) {
+    if (listings->Unchanged(hostDir, anchor)) return missing;
+    known = Answer::Unknown;
   }
   std::string hostName = Utf8FromAnsi(name);
   struct stat st {};
@@ -146,9 +148,9 @@ HostChild FindChild(const std::string& hostDir, std::string_view name, const Hos
     missing.status = ChildStatus::DirMissing;
     return missing;
   }
-  const auto known = mayBeListed ? listings->Lookup(hostDir, name, matchName, anchor) : ListingCache::Answer::Unknown;
-  if (known == ListingCache::Answer::Missing) return missing;
-  if (known == ListingCache::Answer::Found && lstat(JoinHost(hostDir, matchName).c_str(), &st) == 0) {
+  // Listed under another case, if the listing still holds.
+  if (known == Answer::Found && listings->Unchanged(hostDir, anchor) &&
+      anchor.Stat(JoinHost(hostDir, matchName), &st, false) == 0) {
     return Found(hostDir, matchName, AnsiFromUtf8(matchName), st, bounds);
   }
   matchName.clear();

@@ -68,9 +68,10 @@ struct HostChild {
 
 class ListingCache;
 
-// Tries the name as given with one lstat, then (unless a listing still in
-// the cache answers) scans the directory for a name that differs only in
-// case, then for a matching 8.3 alias.
+// A name that the kept listing of an unchanged directory lacks is missing
+// at once. Otherwise tries the name as given with one lstat, then the case
+// the listing holds it under, then scans the directory for a name that
+// differs only in case, then for a matching 8.3 alias.
 HostChild FindChild(const std::string& hostDir, std::string_view name, const HostBounds& bounds,
                     const ListingCache* listings = nullptr, const HostAnchor& anchor = {});
 

@@ -66,9 +66,4 @@ bool ListingCache::Unchanged(const std::string& hostDir, const HostAnchor& ancho
          st.st_ino == listing->inode && Same(st.st_mtim, listing->modified) && Same(st.st_ctim, listing->changed);
 }
 
-ListingCache::Answer ListingCache::Lookup(const std::string& hostDir, std::string_view name,
-                                          std::string& hostName, const HostAnchor& anchor) const {
-  return Unchanged(hostDir, anchor) ? Peek(hostDir, name, hostName) : Answer::Unknown;
-}
-
 }  // namespace nox

@@ -26,12 +26,9 @@ class ListingCache {
   void Store(const std::string& hostDir, const struct stat& st, Names&& names);
 
   enum class Answer { Unknown, Missing, Found };
-  // Whether a directory still listed as it was holds a name (folded code
-  // page 1252); its host name when it does.
-  Answer Lookup(const std::string& hostDir, std::string_view name, std::string& hostName,
-                const HostAnchor& anchor = {}) const;
-  // The same from memory alone, without checking that the directory is
-  // unchanged: Unknown when no listing of it is kept.
+  // Whether the kept listing of a directory holds a name (folded code page
+  // 1252), and its host name when it does, from memory alone: Unknown when
+  // no listing of it is kept. Unchanged() tells whether the answer holds.
   Answer Peek(const std::string& hostDir, std::string_view name, std::string& hostName) const;
   // Whether a kept listing of a directory still describes it (one stat).
   bool Unchanged(const std::string& hostDir, const HostAnchor& anchor = {}) const;
