@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,15 @@ void DriveLinks::OpenFolder() {
   // between the reading and the watching.
   watch_ = watchFd_ >= 0 ? inotify_add_watch(watchFd_, dosdevices_.c_str(), kFolderChanges) : -1;
   watching_ = watch_ >= 0;
+}
+
+bool DriveLinks::FolderMayBeStale() const {
+  // A watched folder that is moved away says so at once; one that is
+  // deleted says so only once this program lets go of it, but then has no
+  // links left.
+  if (!watching_) return true;
+  struct stat st {};
+  return fstat(folderFd_, &st) != 0 || st.st_nlink == 0;
 }
 
 bool DriveLinks::MayHaveChanged() {
@@ -86,8 +96,7 @@ Result<std::string> DriveLinks::ReadRoot(char drive) {
     name[0] = drive;
     n = readlinkat(folderFd_, name, target, sizeof target);
   }
-  if (n < 0 && errno == ENOENT) {
-    // The folder may have been made anew since it was opened.
+  if (n < 0 && errno == ENOENT && FolderMayBeStale()) {
     OpenFolder();
     n = readlinkat(folderFd_, name, target, sizeof target);
     if (n < 0 && errno == ENOENT) {

@@ -32,6 +32,9 @@ class DriveLinks {
   // Whether the folder may have changed since the last call; reading the
   // reports empties them.
   bool MayHaveChanged();
+  // Whether the open folder may no longer be the dosdevices folder, which
+  // may then have been made anew.
+  bool FolderMayBeStale() const;
   void OpenFolder();
   Result<std::string> ReadRoot(char drive);
 
