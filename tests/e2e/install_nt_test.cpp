@@ -1,5 +1,6 @@
-// A Custom installation on Windows NT through every page, checked in the
-// journal and on the machine afterwards.
+// Installations on Windows NT: a Custom one through every page from the
+// CD-ROM and a Typical one from the three diskettes, checked in the journal
+// and on the machine afterwards.
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,52 @@ TEST_F(InstallNt, CustomThroughEveryPage) {
   names.clear();
   for (const auto& [name, bytes] : links) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"Da-Vevar.lnk", "Help.lnk", "NOXWALL.lnk", "NT-Check.lnk"})) << log;
+}
+
+TEST_F(InstallNt, TypicalFromThreeDiskettes) {
+  MachineOptions options;
+  options.os = "nt40";
+  MakeMachine(options);
+  const std::string disks = Host("disks").string();
+  ASSERT_EQ(Tool("noxwall-machine", {"diskettes", MachineDir(), disks}).code, 0);
+  fs::create_directory(Host("blank"));
+  ASSERT_EQ(Tool("noxwall-machine", {"insert", MachineDir(), "A:", disks + "/DISK1"}).code, 0);
+
+  ProcessResult run = Setup(
+      "click AgreeBut\n"
+      "click Forward_But\n"
+      "click Forward_But\n"
+      "insert A: disks/DISK2\n"
+      "answer OK\n"
+      "insert A: disks/DISK3\n"
+      "answer OK\n"
+      "insert A: blank\n"
+      "click Rescue_Ready\n"
+      "click Exit_But\n",
+      {"--exe", "A:\\SETUP.EXE"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  ExpectExitLast(0);
+  EXPECT_EQ(Field("message", "text"),
+            (std::vector<std::string>{"Please insert diskette #2", "Please insert diskette #3"}));
+
+  const std::string t = "C:\\Program Files\\NOXWL";
+  EXPECT_EQ(Runs(), (std::vector<std::string>{
+                        t + "\\NTSERVIC.EXE -REMOVE",
+                        t + "\\NTSERVIC.EXE -INSTALL",
+                        t + "\\NTSERVIC.EXE -START",
+                        t + "\\NTCHECK.EXE /QUIET",
+                        t + "\\DAVEVAR.EXE /INSTALL /DISABLE /CHECK",
+                        t + "\\TUVAR.EXE /SECURE",
+                        t + "\\NTCHECK.EXE A:\\ /QUIET",
+                    }));
+  for (const MediumFile& file : DemoDistribution()) {
+    if (file.name == "SETUP.EXE" || file.name == "DISK.ID") continue;
+    EXPECT_EQ(DosFile(t + "\\" + InstalledName(file.name)), file.bytes) << file.name;
+  }
+  EXPECT_EQ(DosFile("C:\\WINNT\\SYSTEM32\\DRIVERS\\AVFILTER.SYS"), DosFile(t + "\\AVFILTER.SYS"));
+  EXPECT_EQ(Reg(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "NOXWALL"),
+            t + "\\AVLOAD32.EXE");
+  EXPECT_EQ(DosAttributes("A:\\RESCUE.ID"), kAttrHidden);
 }
 
 }  // namespace
