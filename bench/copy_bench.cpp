@@ -5,9 +5,9 @@
 
 #include "bench_support.h"
 #include "engine/copy_distribution.h"
-#include "engine/session.h"
+#include "session/session.h"
 #include "platform/machine.h"
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 #include "wizard/main_win.h"
 
 namespace {

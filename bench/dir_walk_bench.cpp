@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/machine_ini.h"
+#include "platform/emulated/machine/machine_ini.h"
 
 namespace {
 

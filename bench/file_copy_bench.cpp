@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "platform/machine_ini.h"
+#include "platform/emulated/machine/machine_ini.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/demo_distribution.h"
-#include "platform/machine_builder.h"
+#include "demo/demo_distribution.h"
+#include "platform/emulated/machine/machine_builder.h"
 
 extern char** environ;
 

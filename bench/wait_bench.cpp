@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/journal.h"
+#include "session/journal.h"
 #include "bench_support.h"
 #include "engine/run_program.h"
-#include "engine/session.h"
+#include "session/session.h"
 #include "platform/machine.h"
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 #include "platform/shell_execute.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include <span>
 #include <string>
 
-#include "app/journal.h"
+#include "session/journal.h"
 #include "config/config_defaults.h"
 #include "config/config_file.h"
 #include "config/config_format.h"
-#include "engine/session.h"
-#include "platform/machine_builder.h"
+#include "session/session.h"
+#include "platform/emulated/machine/machine_builder.h"
 
 namespace {
 

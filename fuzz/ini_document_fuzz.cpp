@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ini_document.h"
+#include "platform/emulated/files/ini_document.h"
 
 namespace {
 

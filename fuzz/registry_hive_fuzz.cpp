@@ -9,7 +9,7 @@
 
 #include "platform/ansi_string.h"
 #include "platform/registry.h"
-#include "platform/registry_hive.h"
+#include "platform/emulated/registry/registry_hive.h"
 
 namespace {
 

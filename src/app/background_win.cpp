@@ -1,6 +1,6 @@
 #include "app/background_win.h"
 
-#include "engine/session.h"
+#include "session/session.h"
 #include "platform/user_interface.h"
 
 namespace nox {

@@ -16,11 +16,11 @@
 #include "app/setup_application_qt.h"
 #include "wizard/main_win_qt.h"
 #include "app/startup.h"
-#include "engine/demo_distribution.h"
-#include "engine/session.h"
+#include "demo/demo_distribution.h"
+#include "session/session.h"
 #include "platform/ansi_string.h"
 #include "platform/machine.h"
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 #include "wizard/main_win.h"
 
 namespace {

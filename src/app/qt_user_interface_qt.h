@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/journal.h"
+#include "session/journal.h"
 #include "platform/user_interface.h"
 
 class QDialog;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/journal.h"
+#include "session/journal.h"
 #include "app/qt_user_interface_qt.h"
 #include "app/script.h"
 

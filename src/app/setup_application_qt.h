@@ -7,7 +7,7 @@
 #include "app/agreement_win.h"
 #include "app/background_win.h"
 #include "app/install_progress.h"
-#include "engine/session.h"
+#include "session/session.h"
 #include "wizard/main_win.h"
 
 class QWidget;

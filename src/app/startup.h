@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/session.h"
+#include "session/session.h"
 
 namespace nox {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "config/config_record.h"
-#include "engine/session.h"
+#include "session/session.h"
 #include "platform/file_system.h"
 
 namespace nox {

@@ -3,7 +3,7 @@
 #include "config/config_defaults.h"
 #include "config/config_file.h"
 #include "engine/path_routines.h"
-#include "engine/plain_message.h"
+#include "session/message_boxes.h"
 #include "platform/ansi_string.h"
 
 namespace nox {

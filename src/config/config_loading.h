@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/session.h"
+#include "session/session.h"
 
 namespace nox {
 

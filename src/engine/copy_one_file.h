@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/session.h"
+#include "session/session.h"
 
 namespace nox {
 

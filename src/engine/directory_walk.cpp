@@ -1,5 +1,5 @@
 #include "engine/directory_walk.h"
-#include "engine/plain_message.h"
+#include "session/message_boxes.h"
 
 namespace nox {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/session.h"
+#include "session/session.h"
 #include "platform/file_system.h"
 
 namespace nox {

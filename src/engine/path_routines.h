@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/session.h"
+#include "session/session.h"
 #include "platform/file_system.h"
 
 namespace nox {

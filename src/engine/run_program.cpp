@@ -1,7 +1,7 @@
 #include "engine/run_program.h"
 
-#include "engine/plain_message.h"
-#include "engine/session.h"
+#include "session/message_boxes.h"
+#include "session/session.h"
 #include "platform/ansi_string.h"
 #include "platform/shell_execute.h"
 

@@ -1,7 +1,7 @@
 #include "integration/dde_conversation.h"
 
-#include "engine/session.h"
-#include "platform/dde_socket.h"
+#include "session/session.h"
+#include "platform/emulated/dde/dde_socket.h"
 #include "platform/shell_execute.h"
 
 namespace nox {

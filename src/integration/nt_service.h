@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/session.h"
+#include "session/session.h"
 
 namespace nox {
 

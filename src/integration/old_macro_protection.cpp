@@ -1,6 +1,6 @@
 #include "integration/old_macro_protection.h"
 
-#include "engine/plain_message.h"
+#include "session/message_boxes.h"
 #include "engine/run_program.h"
 
 namespace nox {

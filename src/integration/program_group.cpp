@@ -3,7 +3,7 @@
 #include <array>
 
 #include "config/config_record.h"
-#include "engine/session.h"
+#include "session/session.h"
 #include "platform/ansi_string.h"
 #include "wizard/main_win.h"
 

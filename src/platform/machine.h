@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/file_system.h"
-#include "platform/machine_ini.h"
+#include "platform/emulated/machine/machine_ini.h"
 #include "platform/registry.h"
 #include "platform/system_info.h"
 

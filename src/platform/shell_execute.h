@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/process.h"
+#include "platform/emulated/shell/process.h"
 #include "platform/win32_error.h"
 
 namespace nox {

@@ -5,7 +5,7 @@
 
 #include "engine/copy_package_files.h"
 #include "engine/path_routines.h"
-#include "engine/plain_message.h"
+#include "session/message_boxes.h"
 #include "engine/run_program.h"
 #include "platform/ansi_string.h"
 #include "platform/dos_path.h"

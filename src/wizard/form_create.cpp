@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "app/background_win.h"
-#include "engine/plain_message.h"
+#include "session/message_boxes.h"
 #include "wizard/main_win.h"
 #include "wizard/os_check.h"
 #include "wizard/wizard_texts.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/install_progress.h"
-#include "engine/session.h"
+#include "session/session.h"
 #include "integration/dde_conversation.h"
 #include "wizard/control.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "engine/path_routines.h"
-#include "engine/plain_message.h"
+#include "session/message_boxes.h"
 #include "wizard/main_win.h"
 #include "wizard/wizard_texts.h"
 

@@ -18,7 +18,7 @@
 
 #include "integration/program_group.h"
 #include "platform/dde_client.h"
-#include "platform/dde_socket.h"
+#include "platform/emulated/dde/dde_socket.h"
 #include "platform/user_interface.h"
 
 namespace nox {

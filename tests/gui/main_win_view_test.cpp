@@ -12,9 +12,9 @@
 #include "app/background_win_qt.h"
 #include "app/setup_application_qt.h"
 #include "app/startup.h"
-#include "engine/demo_distribution.h"
+#include "demo/demo_distribution.h"
 #include "platform/machine.h"
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 #include "support/gui_support.h"
 #include "wizard/main_win_qt.h"
 

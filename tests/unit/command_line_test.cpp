@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/command_line.h"
+#include "platform/emulated/shell/command_line.h"
 
 namespace nox {
 namespace {

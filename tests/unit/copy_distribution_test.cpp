@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 #include "support/copy_fixture.h"
 
 namespace nox::test {

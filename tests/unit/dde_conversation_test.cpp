@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/journal.h"
-#include "engine/session.h"
+#include "session/journal.h"
+#include "session/session.h"
 #include "support/built_machine.h"
 #include "support/fake_dde_server.h"
 #include "support/progman_peer.h"

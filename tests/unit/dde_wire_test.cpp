@@ -1,4 +1,4 @@
-#include "platform/dde_wire.h"
+#include "platform/emulated/dde/dde_wire.h"
 
 #include <gtest/gtest.h>
 

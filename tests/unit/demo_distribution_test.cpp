@@ -3,9 +3,9 @@
 #include <map>
 #include <set>
 
-#include "engine/demo_distribution.h"
+#include "demo/demo_distribution.h"
 #include "engine/run_program.h"
-#include "platform/suite_standins.h"
+#include "demo/suite_standins.h"
 #include "support/program_session.h"
 
 namespace nox {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/second_vaccination_files.h"
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 #include "support/copy_fixture.h"
 
 namespace nox::test {

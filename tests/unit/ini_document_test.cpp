@@ -1,4 +1,4 @@
-#include "platform/ini_document.h"
+#include "platform/emulated/files/ini_document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "app/journal.h"
+#include "session/journal.h"
 #include "config/config_file.h"
-#include "engine/demo_distribution.h"
+#include "demo/demo_distribution.h"
 #include "platform/ansi_string.h"
 #include "support/built_machine.h"
 #include "support/scripted_ui.h"

@@ -1,4 +1,4 @@
-#include "platform/machine_ini.h"
+#include "platform/emulated/machine/machine_ini.h"
 
 #include <gtest/gtest.h>
 

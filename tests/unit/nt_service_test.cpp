@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/journal.h"
-#include "engine/session.h"
+#include "session/journal.h"
+#include "session/session.h"
 #include "support/built_machine.h"
 #include "support/recorder.h"
 #include "support/scripted_ui.h"

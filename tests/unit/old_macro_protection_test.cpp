@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/demo_distribution.h"
-#include "platform/suite_standins.h"
+#include "demo/demo_distribution.h"
+#include "demo/suite_standins.h"
 #include "support/program_session.h"
 #include "support/recorder.h"
 

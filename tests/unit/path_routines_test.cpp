@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/journal.h"
+#include "session/journal.h"
 #include "support/built_machine.h"
 #include "support/scripted_ui.h"
 

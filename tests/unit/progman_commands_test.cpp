@@ -1,4 +1,4 @@
-#include "platform/progman_commands.h"
+#include "platform/emulated/dde/progman_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "app/journal.h"
+#include "session/journal.h"
 #include "config/config_record.h"
-#include "engine/session.h"
+#include "session/session.h"
 #include "support/built_machine.h"
 #include "support/fake_dde_server.h"
 #include "support/scripted_ui.h"

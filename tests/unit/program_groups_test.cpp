@@ -1,4 +1,4 @@
-#include "platform/program_groups.h"
+#include "platform/emulated/dde/program_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "config/config_record.h"
-#include "engine/session.h"
+#include "session/session.h"
 #include "integration/program_group.h"
 #include "platform/ansi_string.h"
 #include "platform/file_system.h"
 #include "platform/machine.h"
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 #include "support/built_machine.h"
 #include "support/shell_link_reader.h"
 

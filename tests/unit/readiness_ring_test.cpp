@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/readiness_ring.h"
+#include "platform/emulated/files/readiness_ring.h"
 
 namespace nox {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "platform/durable_file.h"
+#include "platform/emulated/files/durable_file.h"
 #include "support/hive_files.h"
 #include "support/sample_hive.h"
 

@@ -6,7 +6,7 @@
 #include "engine/run_program.h"
 #include "platform/other_windows.h"
 #include "platform/shell_execute.h"
-#include "platform/suite_standins.h"
+#include "demo/suite_standins.h"
 #include "support/program_session.h"
 
 namespace nox {

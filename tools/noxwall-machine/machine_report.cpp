@@ -8,7 +8,7 @@
 #include "config/config_fields.h"
 #include "config/config_format.h"
 #include "platform/ansi_string.h"
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 
 namespace nox {
 namespace {

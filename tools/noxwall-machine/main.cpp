@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/demo_distribution.h"
+#include "demo/demo_distribution.h"
 #include "machine_progman.h"
 #include "machine_report.h"
 #include "platform/ansi_string.h"
 #include "platform/machine.h"
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 
 namespace nox {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <system_error>
 
-#include "platform/dde_socket.h"
+#include "platform/emulated/dde/dde_socket.h"
 #include "platform/machine.h"
-#include "platform/progman_commands.h"
-#include "platform/program_groups.h"
+#include "platform/emulated/dde/progman_commands.h"
+#include "platform/emulated/dde/program_groups.h"
 #include "platform/system_info.h"
 #include "progman_log.h"
 #include "progman_server.h"

@@ -12,7 +12,7 @@
 
 #include "platform/ansi_string.h"
 #include "platform/dde_client.h"
-#include "platform/dde_socket.h"
+#include "platform/emulated/dde/dde_socket.h"
 
 namespace nox {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dde_wire.h"
+#include "platform/emulated/dde/dde_wire.h"
 
 namespace nox {
 

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/demo_distribution.h"
+#include "demo/demo_distribution.h"
 #include "platform/machine.h"
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 #include "platform/registry.h"
 #include "platform/text_file.h"
 #include "setup_process.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 
 namespace nox::test {
 

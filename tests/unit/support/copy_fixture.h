@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/journal.h"
-#include "engine/session.h"
-#include "platform/machine_builder.h"
+#include "session/journal.h"
+#include "session/session.h"
+#include "platform/emulated/machine/machine_builder.h"
 #include "support/built_machine.h"
 #include "support/scripted_ui.h"
 #include "wizard/main_win.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dde_socket.h"
-#include "platform/dde_wire.h"
+#include "platform/emulated/dde/dde_socket.h"
+#include "platform/emulated/dde/dde_wire.h"
 
 namespace nox::test {
 

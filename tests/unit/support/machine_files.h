@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "platform/machine_ini.h"
+#include "platform/emulated/machine/machine_ini.h"
 #include "support/test_machine.h"
 
 namespace nox::test {

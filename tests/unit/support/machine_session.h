@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/journal.h"
-#include "engine/session.h"
+#include "session/journal.h"
+#include "session/session.h"
 #include "platform/machine.h"
 #include "support/scripted_ui.h"
 #include "support/test_machine.h"

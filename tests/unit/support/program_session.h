@@ -12,8 +12,8 @@
 #include <string_view>
 #include <thread>
 
-#include "app/journal.h"
-#include "engine/session.h"
+#include "session/journal.h"
+#include "session/session.h"
 #include "support/built_machine.h"
 #include "support/scripted_ui.h"
 

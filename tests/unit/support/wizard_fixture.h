@@ -12,10 +12,10 @@
 
 #include "app/background_win.h"
 #include "app/install_progress.h"
-#include "app/journal.h"
-#include "engine/session.h"
+#include "session/journal.h"
+#include "session/session.h"
 #include "platform/machine.h"
-#include "platform/machine_builder.h"
+#include "platform/emulated/machine/machine_builder.h"
 #include "support/built_machine.h"
 #include "support/scripted_ui.h"
 #include "wizard/main_win.h"

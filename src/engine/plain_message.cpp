@@ -1,9 +1,0 @@
-#include "engine/plain_message.h"
-
-namespace nox {
-
-void ShowPlainMessage(Session& session, const std::string& text) {
-  session.ui.ShowMessage(MessageKind::Plain, session.ApplicationTitle, text, {Button::Ok});
-}
-
-}  // namespace nox

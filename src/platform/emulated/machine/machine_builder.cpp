@@ -1,0 +1,296 @@
+#include "platform/emulated/machine/machine_builder.h"
+
+#include <cctype>
+#include <fstream>
+#include <system_error>
+
+#include "platform/ansi_string.h"
+#include "platform/machine.h"
+
+namespace nox {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kDisketteCapacity = 1457664;  // a formatted 1.44 MB diskette
+constexpr const char* kCdromLabel = "NOXWALL";
+constexpr const char* kDrivesKey = "Software\\Wine\\Drives";
+
+constexpr std::uint32_t kAttrBootFile = kAttrHidden | kAttrSystem | kAttrReadOnly;
+
+struct SystemFile {
+  const char* path;
+  const char* text;  // nullptr: a program, written as a stand-in
+  std::uint32_t attributes = kAttrNormal;
+};
+
+// Program Manager: a script that starts the machine's Program Manager peer
+// from the directory of the built programs.
+constexpr const char* kProgmanStandIn =
+    "#!/bin/sh\nexec \"$NOXWALL_BIN/noxwall-progman\" --machine \"$NOXWALL_MACHINE\"\n";
+
+// What the system of one family puts on drive C:.
+struct SystemLayout {
+  const char* windowsDir;
+  std::vector<const char*> directories;
+  std::vector<SystemFile> files;
+  const char* comSpec;
+  bool comSpecExpands;
+};
+
+const SystemLayout& WindowsLayout() {
+  static const SystemLayout layout{
+      "C:\\WINDOWS",
+      {"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\COMMAND", "C:\\WINDOWS\\TEMP",
+       "C:\\Program Files"},
+      {{"C:\\AUTOEXEC.BAT",
+        "@ECHO OFF\r\nPROMPT $p$g\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n"
+        "SET TEMP=C:\\WINDOWS\\TEMP\r\n"},
+       {"C:\\CONFIG.SYS", "DEVICE=C:\\WINDOWS\\HIMEM.SYS\r\nFILES=40\r\nBUFFERS=30\r\n"},
+       {"C:\\MSDOS.SYS",
+        "[Paths]\r\nWinDir=C:\\WINDOWS\r\nWinBootDir=C:\\WINDOWS\r\nHostWinBootDrv=C\r\n\r\n"
+        "[Options]\r\nBootGUI=1\r\n",
+        kAttrBootFile},
+       {"C:\\WINDOWS\\IOS.INI", "[SafeList]\r\nMOUSE.COM\r\nSMARTDRV.EXE\r\n"},
+       {"C:\\WINDOWS\\PROGMAN.EXE", kProgmanStandIn},
+       {"C:\\COMMAND.COM", nullptr},
+       {"C:\\IO.SYS", nullptr, kAttrBootFile}},
+      "C:\\COMMAND.COM",
+      false};
+  return layout;
+}
+
+const SystemLayout& NtLayout() {
+  static const SystemLayout layout{
+      "C:\\WINNT",
+      {"C:\\WINNT", "C:\\WINNT\\SYSTEM", "C:\\WINNT\\SYSTEM32", "C:\\WINNT\\SYSTEM32\\DRIVERS",
+       "C:\\TEMP", "C:\\Program Files"},
+      {{"C:\\AUTOEXEC.BAT", "REM Read by Windows NT for the DOS environment only\r\nSET TEMP=C:\\TEMP\r\n"},
+       {"C:\\CONFIG.SYS", "FILES=40\r\n"},
+       {"C:\\WINNT\\PROGMAN.EXE", kProgmanStandIn},
+       {"C:\\WINNT\\SYSTEM32\\CMD.EXE", nullptr}},
+      "%SystemRoot%\\SYSTEM32\\CMD.EXE",
+      true};
+  return layout;
+}
+
+const SystemLayout& LayoutOf(OsFamily family) {
+  return family == OsFamily::WindowsNt ? NtLayout() : WindowsLayout();
+}
+
+// Small stand-ins for the system's programs: only their names and sizes are
+// ever looked at.
+std::string ProgramStandIn(std::string_view path) {
+  std::string text = "MZ stand-in for ";
+  text += path;
+  text += " on a NOXWALL test machine\r\n";
+  text.resize(2048, '\0');
+  return text;
+}
+
+[[noreturn]] void Fail(const std::string& what, Win32Error error) {
+  throw MachineError(what + " failed with error " + std::to_string(error));
+}
+
+void MakeDir(FileSystem& files, const char* path) {
+  if (Win32Error e = files.MakeDir(path)) Fail(std::string("creating ") + path, e);
+}
+
+void WriteFile(FileSystem& files, std::string_view path, std::string_view bytes,
+               std::uint32_t attributes) {
+  Result<DosFile> file = files.Create(path);
+  if (!file.ok()) Fail("creating " + std::string(path), file.error);
+  Win32Error e = file.value.Write(bytes.data(), bytes.size());
+  if (!e) e = file.value.Close();
+  if (!e && attributes != kAttrNormal) e = files.SetAttributes(path, attributes);
+  if (e) Fail("writing " + std::string(path), e);
+}
+
+void SetValue(Registry& reg, RegRoot root, const std::string& key, const std::string& name,
+              const RegValue& value) {
+  Win32Error e = reg.CreateKey(root, key);
+  if (!e) e = reg.SetValue(root, key, name, value);
+  if (e) Fail("setting " + key + "\\" + name, e);
+}
+
+RegValue ExpandString(std::string_view text) {
+  RegValue value = RegValue::String(text);
+  value.type = kRegExpandSz;
+  return value;
+}
+
+// The registry values that say what the machine is.
+void WriteIdentity(Registry& reg, const OsVersion& os, const MachineOptions& options) {
+  const SystemLayout& layout = LayoutOf(os.family);
+  SetValue(reg, RegRoot::CurrentUser, "Software\\Wine", "Version", RegValue::String(os.name));
+  SetValue(reg, RegRoot::LocalMachine,
+           "System\\CurrentControlSet\\Control\\ComputerName\\ComputerName", "ComputerName",
+           RegValue::String(options.computerName));
+  // Wine keeps the Windows directory under the NT key for every version.
+  SetValue(reg, RegRoot::LocalMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion",
+           "SystemRoot", RegValue::String(layout.windowsDir));
+  const std::string environment =
+      "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
+  SetValue(reg, RegRoot::LocalMachine, environment, "ComSpec",
+           layout.comSpecExpands ? ExpandString(layout.comSpec) : RegValue::String(layout.comSpec));
+}
+
+void LinkDrive(const fs::path& dir, char drive, const fs::path& target) {
+  std::error_code ec;
+  fs::create_directory_symlink(target, DriveLink(dir, drive), ec);
+  if (ec) throw MachineError("cannot link drive " + std::string(1, drive) + ": " + ec.message());
+}
+
+void MakeHostDir(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) throw MachineError("cannot create " + path.string() + ": " + ec.message());
+}
+
+void WriteHostFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw MachineError("cannot write " + path.string());
+}
+
+// A drive of a fresh machine: its letter, its type as the registry names
+// it, and the folder beside dosdevices/ that holds its medium.
+struct DriveEntry {
+  char letter;
+  const char* type;
+  const char* hostDir;
+};
+
+}  // namespace
+
+const std::vector<OsVersion>& KnownOsVersions() {
+  static const std::vector<OsVersion> versions = {
+      {"win20", OsFamily::Windows16, "Windows 2.0"},
+      {"win30", OsFamily::Windows16, "Windows 3.0"},
+      {"win31", OsFamily::Windows16, "Windows 3.1"},
+      {"win95", OsFamily::Windows95, "Windows 95"},
+      {"win98", OsFamily::Windows95, "Windows 98"},
+      {"winme", OsFamily::Windows95, "Windows ME"},
+      {"nt351", OsFamily::WindowsNt, "Windows NT 3.51"},
+      {"nt40", OsFamily::WindowsNt, "Windows NT 4.0"},
+      {"win2k", OsFamily::WindowsNt, "Windows 2000"},
+      {"winxp", OsFamily::WindowsNt, "Windows XP"},
+      {"win2003", OsFamily::WindowsNt, "Windows Server 2003"},
+      {"vista", OsFamily::WindowsNt, "Windows Vista"},
+      {"win2008", OsFamily::WindowsNt, "Windows Server 2008"},
+      {"win7", OsFamily::WindowsNt, "Windows 7"},
+      {"win8", OsFamily::WindowsNt, "Windows 8"},
+      {"win81", OsFamily::WindowsNt, "Windows 8.1"},
+      {"win10", OsFamily::WindowsNt, "Windows 10"},
+  };
+  return versions;
+}
+
+std::optional<OsVersion> FindOsVersion(std::string_view name) {
+  for (const OsVersion& v : KnownOsVersions()) {
+    if (SameText(v.name, name)) return v;
+  }
+  return std::nullopt;
+}
+
+fs::path DriveLink(const fs::path& dir, char drive) {
+  const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(drive)));
+  return dir / "dosdevices" / std::string{letter, ':'};
+}
+
+void CreateMachine(const fs::path& dir, const MachineOptions& options) {
+  const std::optional<OsVersion> os = FindOsVersion(options.os);
+  if (!os) throw MachineError("unknown Windows version: " + options.os);
+  if (options.computerName.empty() || options.computerName.size() > 15) {
+    throw MachineError("a computer name has 1 to 15 characters: " + options.computerName);
+  }
+  std::error_code ec;
+  if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) {
+    throw MachineError(dir.string() + " already exists and is not empty");
+  }
+
+  std::vector<DriveEntry> drives = {{'a', "floppy", "floppy_a"}, {'c', "hd", "drive_c"}};
+  if (options.cdrom) drives.push_back({'d', "cdrom", "drive_d"});
+  MakeHostDir(dir / "dosdevices");
+  for (const DriveEntry& d : drives) {
+    MakeHostDir(dir / d.hostDir);
+    LinkDrive(dir, d.letter, fs::path("..") / d.hostDir);
+  }
+  if (options.cdrom) {
+    for (const MediumFile& f : *options.cdrom) {
+      WriteHostFile(dir / "drive_d" / Utf8FromAnsi(f.name), f.bytes);
+    }
+  }
+
+  Machine machine(dir);
+  machine.Settings().Set("Drive A:", "Capacity", std::to_string(kDisketteCapacity));
+  if (options.cdrom) {
+    // A pressed disc: full to the last byte and never writable.
+    std::uint64_t used = 0;
+    for (const MediumFile& f : *options.cdrom) used += f.bytes.size();
+    machine.Settings().Set("Drive D:", "Capacity", std::to_string(used));
+    machine.Settings().Set("Drive D:", "WriteProtected", "1");
+    machine.Settings().Set("Drive D:", "Label", kCdromLabel);
+  }
+  for (const DriveEntry& d : drives) {
+    SetValue(machine.Reg(), RegRoot::LocalMachine, kDrivesKey,
+             std::string{d.letter, ':'}, RegValue::String(d.type));
+  }
+  WriteIdentity(machine.Reg(), *os, options);
+
+  const SystemLayout& layout = LayoutOf(os->family);
+  FileSystem& files = machine.Files();
+  for (const char* path : layout.directories) MakeDir(files, path);
+  for (const SystemFile& f : layout.files) {
+    WriteFile(files, f.path, f.text ? std::string(f.text) : ProgramStandIn(f.path), f.attributes);
+    // The scripts among them run on the host.
+    if (f.text != nullptr && std::string_view(f.text).substr(0, 2) == "#!") {
+      Result<fs::path> host = files.HostPath(f.path);
+      if (host.ok()) {
+        fs::permissions(host.value, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add, ec);
+      }
+    }
+  }
+}
+
+void InsertMedium(const fs::path& dir, char drive, const fs::path& hostDir) {
+  std::error_code ec;
+  if (!fs::is_directory(hostDir, ec)) {
+    throw MachineError("no directory to insert at " + hostDir.string());
+  }
+  // The machine's drives never reach outside its directory, so the medium
+  // must lie inside it; the link is relative so that the machine can move.
+  const fs::path medium = fs::canonical(hostDir, ec);
+  const fs::path devices = fs::canonical(dir / "dosdevices", ec);
+  const fs::path inside = medium.lexically_relative(devices.parent_path());
+  if (ec || inside.empty() || *inside.begin() == "..") {
+    throw MachineError("a medium must lie inside the machine directory " + dir.string() +
+                       ", not at " + hostDir.string());
+  }
+  EjectMedium(dir, drive);
+  fs::remove(DriveLink(dir, drive), ec);
+  LinkDrive(dir, drive, fs::path("..") / inside);
+}
+
+void EjectMedium(const fs::path& dir, char drive) {
+  Machine machine(dir);
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(drive)));
+  const std::string letter(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive))));
+  std::error_code ec;
+  if (!fs::is_symlink(DriveLink(dir, drive), ec)) {
+    throw MachineError("the machine has no drive " + letter + ":");
+  }
+  Result<RegValue> type =
+      machine.Reg().GetValue(RegRoot::LocalMachine, kDrivesKey, std::string{lower, ':'});
+  const std::string typeName = type.ok() ? type.value.Text() : "";
+  if (typeName != "floppy" && typeName != "cdrom") {
+    throw MachineError("drive " + letter + ": takes no removable medium");
+  }
+  fs::remove(DriveLink(dir, drive), ec);
+  if (ec) throw MachineError("cannot take the medium out of " + letter + ": " + ec.message());
+  // A link to nothing: the drive stays, without a medium.
+  LinkDrive(dir, drive, fs::path("..") / (std::string("no_medium_") + lower));
+}
+
+}  // namespace nox
