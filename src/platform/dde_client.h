@@ -52,19 +52,18 @@ struct DdeNotification {
   void* user = nullptr;              // what SetUserHandle attached to the conversation
 };
 
-// The DDE management library, client side: one instance per process. It
-// finds servers through the machine's service sockets, and delivers its
-// notifications on the user-interface thread whenever the program lets
-// events run (the sockets of its conversations are watched by the user
-// interface).
+// The DDE management library, client side: one instance per process.
+// What every backend guarantees: notifications are delivered on the
+// user-interface thread, only while the program lets events run (inside
+// UserInterface::ProcessEvents or WaitForEvents), never inside a call of
+// this class; a connect waits at most connectTimeoutMs for a server.
 class DdeClient {
  public:
   using Callback = std::function<void(const DdeNotification&)>;
+  struct Impl;
 
-  // serviceDir: where the servers' sockets lie. connectTimeoutMs: how long a
-  // connect waits for a server to answer.
-  DdeClient(UserInterface& ui, std::filesystem::path serviceDir, Callback callback,
-            int connectTimeoutMs = 3000);
+  DdeClient(Machine& machine, UserInterface& ui, Callback callback, int connectTimeoutMs = 3000);
+  explicit DdeClient(std::unique_ptr<Impl> impl);
   // Ends every conversation.
   ~DdeClient();
   DdeClient(const DdeClient&) = delete;
@@ -87,36 +86,13 @@ class DdeClient {
 
   // Starts a transaction on a conversation with the data, which it takes
   // over whatever the result. Only asynchronous execute transactions
-  // without an item exist here: the id of the started transaction, whose
+  // without an item are asked for: the id of the started transaction, whose
   // completion arrives later as a notification; 0 when it cannot be started.
   DdeTransactionId ClientTransaction(DdeData data, DdeConv conv, DdeString item,
                                      DdeTransaction type, std::uint32_t timeout);
 
  private:
-  struct Conversation {
-    int fd = -1;
-    DdeConvInfo info;
-    dde::FrameReader reader;
-  };
-  struct Data {
-    std::string bytes;
-    std::uint32_t format = 0;
-  };
-
-  void OnReadable(DdeConv conv);
-  // Forgets a conversation whose server has gone and tells the callback.
-  void Lost(DdeConv conv);
-  void Close(Conversation& conversation);
-  std::string StringOf(DdeString handle) const;
-
-  UserInterface& ui_;
-  std::filesystem::path serviceDir_;
-  Callback callback_;
-  int connectTimeoutMs_;
-  std::uint32_t nextHandle_ = 1;
-  std::map<DdeString, std::string> strings_;
-  std::map<DdeConv, Conversation> conversations_;
-  std::map<DdeData, Data> data_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace nox

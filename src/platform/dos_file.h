@@ -26,8 +26,8 @@ using FileTime = std::int64_t;
 
 enum class OpenMode { Read, Write, ReadWrite };
 
-// An open file of the emulated machine. Move-only; closes on destruction.
-// Every operation reports a Win32 error code and never throws.
+// An open file. Move-only; closes on destruction. Every operation reports a
+// Win32 error code and never throws.
 class DosFile {
  public:
   DosFile();
@@ -43,15 +43,16 @@ class DosFile {
   // the file. A damaged medium fails with an error at the damaged byte.
   Result<std::size_t> Read(void* buffer, std::size_t size);
   // Writes all `size` bytes or fails (19 write-protected, 112 disk full).
-  // The bytes reach the host file by the next file service call, the next
-  // call on any handle of the file, Close or the end of the process; a host
-  // error found then is reported by the next call on this handle.
-  Win32Error Write(const void* buffer, std::size_t size);
-  Win32Error Seek(std::uint64_t position);
+  // A backend that keeps bytes back hands them over by the next file
+  // service call, the next call on any handle of the file, Close or
+  // FileSystem::FlushWrites; an error found then is reported by the next
+  // call on this handle.
+  [[nodiscard]] Win32Error Write(const void* buffer, std::size_t size);
+  [[nodiscard]] Win32Error Seek(std::uint64_t position);
   Result<std::uint64_t> Size() const;
   Result<FileTime> Time() const;
-  Win32Error SetTime(FileTime time);
-  Win32Error Close();
+  [[nodiscard]] Win32Error SetTime(FileTime time);
+  [[nodiscard]] Win32Error Close();
 
   struct State;
 
@@ -60,11 +61,6 @@ class DosFile {
   explicit DosFile(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
-
-// Writes reach the host in large blocks. This hands every open file's
-// buffered bytes to the host now; a program that ends without unwinding
-// its stack calls it first.
-void FlushPendingWrites();
 
 // One entry of a directory listing.
 struct FindData {
@@ -94,7 +90,7 @@ class DirSearch {
   const std::string& CurrentName() const;
   bool CurrentIsDirectory() const;
   // Moves to the next matching entry; kErrorNoMoreFiles at the end.
-  Win32Error Next();
+  [[nodiscard]] Win32Error Next();
   void Close();
 
   struct State;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,8 +10,6 @@
 #include "platform/win32_error.h"
 
 namespace nox {
-
-class MachineIni;
 
 // Drive types as Windows reports them for a root directory.
 inline constexpr unsigned kDriveUnknown = 0;
@@ -23,40 +20,44 @@ inline constexpr unsigned kDriveRemote = 4;
 inline constexpr unsigned kDriveCdRom = 5;
 inline constexpr unsigned kDriveRamDisk = 6;
 
-// The file services of the emulated machine, with DOS semantics enforced
-// here rather than by the host: case-insensitive, case-preserving names;
-// attributes kept in the user.DOSATTRIB extended attribute as Wine keeps
-// them; read-only files refused for writing, deleting and renaming; media
-// that are absent, write-protected, full or damaged as machine.ini says.
+// The file services: Windows' create, read, write, seek, size, time,
+// attributes, delete, rename, make and remove directory, change directory,
+// find first / find next, drive type, free space and short names.
 // Paths are DOS paths in code page 1252: "C:\DIR\FILE.EXT", "A:NAME"
 // (relative to A:'s current directory), "\DIR" (root of the current drive),
-// "NAME" (current directory), "\\SERVER\SHARE\..." (a [Shares] entry).
-// Nothing ever resolves outside the machine directory.
+// "NAME" (current directory), "\\SERVER\SHARE\...".
+//
+// What every backend guarantees: names compare without regard to case and
+// keep their case; nothing throws, every failure is the Win32 error code
+// Windows gives for it (2 file not found, 3 path not found, 5 access
+// denied, 19 write-protected, 21 drive not ready, 23 damaged medium,
+// 112 disk full, 145 directory not empty, 183 already exists, 267 not a
+// directory); a read-only file is refused for writing, deleting and
+// renaming; each drive keeps its own current directory.
 class FileSystem {
  public:
-  // driveTypeName answers "floppy", "hd", "cdrom", "network", "ramdisk" or
-  // "" for a drive letter (the machine wires it to the registry).
-  FileSystem(std::filesystem::path machineDir, MachineIni& settings,
-             std::function<std::string(char)> driveTypeName);
+  struct Impl;
+
+  explicit FileSystem(std::unique_ptr<Impl> impl);
   ~FileSystem();
   FileSystem(const FileSystem&) = delete;
   FileSystem& operator=(const FileSystem&) = delete;
 
   // Opens an existing file (never creates one).
-  Result<DosFile> Open(std::string_view path, OpenMode mode);
+  [[nodiscard]] Result<DosFile> Open(std::string_view path, OpenMode mode);
   // Creates a file, or truncates an existing one, open for reading and writing.
-  Result<DosFile> Create(std::string_view path);
+  [[nodiscard]] Result<DosFile> Create(std::string_view path);
 
   Result<std::uint32_t> GetAttributes(std::string_view path);
-  Win32Error SetAttributes(std::string_view path, std::uint32_t attributes);
-  Win32Error Delete(std::string_view path);
-  Win32Error Rename(std::string_view from, std::string_view to);
-  Win32Error MakeDir(std::string_view path);
-  Win32Error RemoveDir(std::string_view path);
+  [[nodiscard]] Win32Error SetAttributes(std::string_view path, std::uint32_t attributes);
+  [[nodiscard]] Win32Error Delete(std::string_view path);
+  [[nodiscard]] Win32Error Rename(std::string_view from, std::string_view to);
+  [[nodiscard]] Win32Error MakeDir(std::string_view path);
+  [[nodiscard]] Win32Error RemoveDir(std::string_view path);
 
   // Changes the current directory of the path's drive and makes that drive
   // the current drive. Each drive keeps its own current directory.
-  Win32Error ChangeDir(std::string_view path);
+  [[nodiscard]] Win32Error ChangeDir(std::string_view path);
   // Full DOS path of the current directory of the current drive ("C:\WINDOWS").
   std::string CurrentDir() const;
   // Full DOS path of a drive's current directory ("A:\").
@@ -69,8 +70,7 @@ class FileSystem {
   // without a medium kErrorNotReady.
   Result<DirSearch> FindFirst(std::string_view pattern, std::uint32_t attributeMask);
 
-  // Free bytes on a drive ('A'..'Z'). With a Capacity in machine.ini this is
-  // the capacity less what the files use; otherwise the host's free space.
+  // Free bytes on a drive ('A'..'Z').
   Result<std::uint64_t> FreeSpace(char drive);
   // Drive type of a root path such as "A:\" (kDriveNoRootDir when the
   // machine has no such drive).
@@ -84,12 +84,16 @@ class FileSystem {
   bool FileExists(std::string_view path);
   bool DirectoryExists(std::string_view path);
 
-  // The host path behind a DOS path (its last component need not exist).
+  // The host's own path behind a DOS path (its last component need not
+  // exist); on Windows the path itself.
   Result<std::filesystem::path> HostPath(std::string_view path);
   // The DOS path of a host path inside one of the machine's drives.
   Result<std::string> DosPathOf(const std::filesystem::path& hostPath);
 
-  struct Impl;
+  // A backend may keep written bytes back and hand them to the system in
+  // large blocks; this hands over what every open file still holds. A
+  // program that ends without unwinding its stack calls it first.
+  void FlushWrites();
 
  private:
   std::unique_ptr<Impl> impl_;

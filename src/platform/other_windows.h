@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,85 +12,21 @@ class Machine;
 // The close request.
 inline constexpr unsigned kWmClose = 0x0010;
 
-// Top-level windows of the programs that run on a machine. Each window is a
-// Unix socket in <machine>/run/windows/ (the directory mode 0700, the
-// sockets 0600) with its title in a file beside it:
-//   <id>.sock   the owner listens here
-//   <id>.title  the title, code page 1252, exactly as given
-// The id sorts by the time the window was opened, so the newest window (the
-// top of the window stack) is found first. A message is one connection:
-// 20 bytes (message 32-bit, wParam 64-bit, lParam 64-bit, host order)
-// answered by the owner's 64-bit result once it has handled the message.
-// Entries of owners that have died are skipped and removed.
-
-// A window of another program, as FindWindowByTitle found it.
+// A top-level window of another program, as FindWindowByTitle found it.
+// `handle` identifies it as the backend knows it.
 struct OtherWindow {
-  std::filesystem::path directory;  // <machine>/run/windows
-  std::string id;
   std::string title;
+  std::string handle;
 };
 
-// The first window (newest first) whose title is exactly `title`, of any
-// owner; none when no living owner has one.
-std::optional<OtherWindow> FindWindowByTitle(const Machine& machine, std::string_view title);
-std::optional<OtherWindow> FindWindowByTitle(const std::filesystem::path& machineDir, std::string_view title);
+// The first window (the newest, top of the window stack first) whose title
+// is exactly `title`, of any program; none when there is none.
+std::optional<OtherWindow> FindWindowByTitle(Machine& machine, std::string_view title);
 
-// Sends a message and waits until the owner has handled it. The owner's
-// result; 0 at once when the owner has gone or goes without answering.
+// Sends a message and waits until the window's owner has handled it. The
+// owner's result; 0 at once when the owner has gone or goes without
+// answering.
 std::int64_t SendMessageAndWait(const OtherWindow& window, unsigned message, std::uint64_t wParam = 0,
                                 std::int64_t lParam = 0);
-
-// A window of this program that others can find and send messages to.
-class OwnedWindow {
- public:
-  struct Message {
-    unsigned message = 0;
-    std::uint64_t wParam = 0;
-    std::int64_t lParam = 0;
-  };
-
-  // A message whose sender waits: Reply releases it, and so does dropping
-  // this without a reply (the sender then gets 0). Move-only.
-  class Received {
-   public:
-    Received() = default;
-    ~Received();
-    Received(Received&& other) noexcept;
-    Received& operator=(Received&& other) noexcept;
-    Received(const Received&) = delete;
-    Received& operator=(const Received&) = delete;
-
-    const Message& Get() const { return message_; }
-    void Reply(std::int64_t result);
-
-   private:
-    friend class OwnedWindow;
-    Received(int connection, Message message) : connection_(connection), message_(message) {}
-    int connection_ = -1;
-    Message message_;
-  };
-
-  // Opens a window with a title on the machine. Throws std::system_error
-  // when its entry cannot be made.
-  OwnedWindow(const std::filesystem::path& machineDir, std::string title);
-  ~OwnedWindow();
-  OwnedWindow(const OwnedWindow&) = delete;
-  OwnedWindow& operator=(const OwnedWindow&) = delete;
-
-  const std::string& Title() const { return title_; }
-  // Readable when a sender is waiting; -1 once destroyed.
-  int Descriptor() const { return listener_; }
-  // Blocks until the next message arrives. Nothing once destroyed.
-  std::optional<Received> Receive();
-  // Takes the window away: it can no longer be found, and senders still
-  // queued get 0 at once.
-  void Destroy();
-
- private:
-  std::filesystem::path directory_;
-  std::string id_;
-  std::string title_;
-  int listener_ = -1;
-};
 
 }  // namespace nox

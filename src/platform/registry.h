@@ -1,11 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,50 +32,38 @@ struct RegValue {
   std::string Text() const;
 };
 
-// A hive file that cannot be read: names the file and line.
-class HiveError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The registry of the emulated machine: HKEY_LOCAL_MACHINE in system.reg,
-// HKEY_CURRENT_USER in user.reg, HKEY_CLASSES_ROOT as
-// HKLM\Software\Classes, all in Wine's text format. Key and value names
+// The registry: HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER and
+// HKEY_CLASSES_ROOT (a view of HKLM\Software\Classes). Key and value names
 // compare without regard to case; an empty value name is the default value.
-// Every change is on disk, whole, when the call returns (written beside the
-// hive, flushed, renamed over it); a hive changed on disk by someone else is
-// read again before the next call.
+// What every backend guarantees: every change is on disk, whole, when the
+// call returns; failures are Win32 error codes (2 a missing key or value,
+// 5 access denied); a backend throws only where its registry cannot be
+// read at all.
 class Registry {
  public:
-  // faultFor answers the [Faults] entry of "HKLM\KEY\VALUE" style names.
-  // Throws HiveError when a hive exists but cannot be parsed.
-  Registry(std::filesystem::path systemReg, std::filesystem::path userReg,
-           std::function<std::optional<std::string>(std::string_view)> faultFor);
+  struct Impl;
+
+  explicit Registry(std::unique_ptr<Impl> impl);
   ~Registry();
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
   bool KeyExists(RegRoot root, std::string_view key);
   // Creates a key and any missing parents (an existing key is fine).
-  Win32Error CreateKey(RegRoot root, std::string_view key);
+  [[nodiscard]] Win32Error CreateKey(RegRoot root, std::string_view key);
   // kErrorFileNotFound for a missing key or value.
   Result<RegValue> GetValue(RegRoot root, std::string_view key, std::string_view name);
-  // The key must exist; fails as the [Faults] entry "KEY\NAME=set-fails" says.
-  Win32Error SetValue(RegRoot root, std::string_view key, std::string_view name,
+  // The key must exist.
+  [[nodiscard]] Win32Error SetValue(RegRoot root, std::string_view key, std::string_view name,
                       const RegValue& value);
-  Win32Error DeleteValue(RegRoot root, std::string_view key, std::string_view name);
+  [[nodiscard]] Win32Error DeleteValue(RegRoot root, std::string_view key, std::string_view name);
   // Deletes a key with all its subkeys.
-  Win32Error DeleteKey(RegRoot root, std::string_view key);
+  [[nodiscard]] Win32Error DeleteKey(RegRoot root, std::string_view key);
   std::vector<std::string> SubKeys(RegRoot root, std::string_view key);
   std::vector<std::string> ValueNames(RegRoot root, std::string_view key);
-
-  struct Impl;
 
  private:
   std::unique_ptr<Impl> impl_;
 };
-
-// "HKLM\Software\X" -> root and key; false for an unknown root name.
-bool ParseRegistryPath(std::string_view path, RegRoot& root, std::string& key);
 
 }  // namespace nox

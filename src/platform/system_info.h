@@ -1,33 +1,38 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/win32_error.h"
 
 namespace nox {
 
-class Registry;
-
 // Windows platform ids of the version query.
 inline constexpr int kPlatformWin32s = 0;
 inline constexpr int kPlatformWindows = 1;  // Windows 95 family
 inline constexpr int kPlatformNt = 2;
 
-// The system queries of the emulated machine, answered from the registry as
-// Wine keeps them: HKCU\Software\Wine "Version" for the platform, the
-// computer name, the Windows directory and COMSPEC.
+// The system queries. None of them fails but the computer name's.
 class SystemInfo {
  public:
-  explicit SystemInfo(Registry& registry);
+  struct Impl;
 
+  explicit SystemInfo(std::unique_ptr<Impl> impl);
+  ~SystemInfo();
+  SystemInfo(const SystemInfo&) = delete;
+  SystemInfo& operator=(const SystemInfo&) = delete;
+
+  // The version query's platform id: one of kPlatform....
   int PlatformId();
   Result<std::string> ComputerName();
+  // Without a trailing backslash ("C:\WINDOWS").
   std::string WindowsDirectory();
-  // The command interpreter, with %SystemRoot%-style references expanded.
+  // The command interpreter (COMSPEC), with %SystemRoot%-style references
+  // expanded.
   std::string ComSpec();
 
  private:
-  Registry& registry_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace nox

@@ -19,7 +19,7 @@ Result<std::string> ReadWholeFile(FileSystem& files, std::string_view path);
 
 // Creates (or replaces) a file holding exactly these bytes. Fails when the
 // file cannot be created or written whole.
-Win32Error WriteWholeFile(FileSystem& files, std::string_view path, std::string_view bytes);
+[[nodiscard]] Win32Error WriteWholeFile(FileSystem& files, std::string_view path, std::string_view bytes);
 
 // Reads a whole text file into lines. Fails (and gives no lines) when the
 // file cannot be opened or a read fails before its end.
@@ -27,7 +27,7 @@ Result<std::vector<std::string>> ReadTextLines(FileSystem& files, std::string_vi
 
 // Creates (or replaces) a text file holding the lines, each ended by CR LF.
 // Fails when the file cannot be created or written whole.
-Win32Error WriteTextLines(FileSystem& files, std::string_view path,
+[[nodiscard]] Win32Error WriteTextLines(FileSystem& files, std::string_view path,
                           const std::vector<std::string>& lines);
 
 }  // namespace nox

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wait_handle.h"
+
 namespace nox {
 
 enum class MessageKind { Plain, Information, Warning, Error, Confirmation };
@@ -23,15 +25,15 @@ class UserInterface {
                              const std::string& text, const std::vector<Button>& buttons) = 0;
   // Lets every pending event run, then returns at once.
   virtual void ProcessEvents() = 0;
-  // Blocks until the descriptor is readable or at least one event has run,
-  // letting events run meanwhile; fd < 0 waits for events alone. Waiting
-  // loops call this instead of spinning.
-  virtual void WaitForEvents(int fd) = 0;
-  // Sources of events other than windows (a DDE conversation's socket):
-  // onReadable runs, on this thread, whenever events are let run and the
-  // descriptor is readable; waits wake for it too.
-  virtual void WatchDescriptor(int fd, std::function<void()> onReadable) = 0;
-  virtual void UnwatchDescriptor(int fd) = 0;
+  // Blocks until the handle is signalled or at least one event has run,
+  // letting events run meanwhile; kNoWaitHandle waits for events alone.
+  // Waiting loops call this instead of spinning.
+  virtual void WaitForEvents(WaitHandle handle) = 0;
+  // Sources of events other than windows (a DDE conversation of the
+  // emulated machine): onSignalled runs, on this thread, whenever events
+  // are let run and the handle is signalled; waits wake for it too.
+  virtual void Watch(WaitHandle handle, std::function<void()> onSignalled) = 0;
+  virtual void Unwatch(WaitHandle handle) = 0;
   // Brings the application's windows back when the user had minimized them
   // and gives the main window the focus. A user interface without windows
   // has nothing to restore.
