@@ -26,13 +26,13 @@ class QuietUi : public UserInterface {
   }
   void ProcessEvents() override {}
   // Sleeps on the descriptor, as the real event loop does.
-  void WaitForEvents(int fd) override {
-    if (fd < 0) return;
-    pollfd p{fd, POLLIN, 0};
+  void WaitForEvents(nox::WaitHandle handle) override {
+    if (!handle.Valid()) return;
+    pollfd p{static_cast<int>(handle.value), POLLIN, 0};
     ::poll(&p, 1, -1);
   }
-  void WatchDescriptor(int, std::function<void()>) override {}
-  void UnwatchDescriptor(int) override {}
+  void Watch(nox::WaitHandle, std::function<void()>) override {}
+  void Unwatch(nox::WaitHandle) override {}
   void RestoreApplication() override {}
   [[noreturn]] void EndProgram() override { std::exit(0); }
 };

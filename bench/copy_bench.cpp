@@ -6,7 +6,7 @@
 #include "bench_support.h"
 #include "engine/copy_distribution.h"
 #include "session/session.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
 #include "wizard/main_win.h"
 
@@ -41,14 +41,14 @@ void Prepare(const fs::path& dir) {
 bench::Timing Run(const fs::path& dir) {
   fs::remove_all(dir / "drive_c" / "NOXWL");
   fs::create_directory(dir / "drive_c" / "NOXWL");
-  Machine machine(dir);
+  EmulatedMachine machine(dir);
   bench::QuietUi ui;
   Journal journal;
   Session session(machine, ui, journal);
   session.NoDiskettePrompts = true;
   session.SetupDir = "C:\\DIST\\";
   TMainWin win(session);
-  return bench::Measure([&] { CopyDistribution(win, session.SetupDir, "C:\\NOXWL"); });
+  return bench::Measure([&] { CopyDistribution(session, win, session.SetupDir, "C:\\NOXWL"); });
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/emulated/files/emulated_file_system.h"
 #include "platform/emulated/machine/machine_ini.h"
 
 namespace {
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   nox::MachineIni ini(std::string(argv[1]) + "/machine.ini");
-  nox::FileSystem files(argv[1], ini, [](char) { return std::string(); });
+  nox::EmulatedFileSystem files(argv[1], ini, [](char) { return std::string(); });
   auto start = std::chrono::steady_clock::now();
   long visited = Walk(files);
   std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/emulated/files/emulated_file_system.h"
 #include "platform/emulated/machine/machine_ini.h"
 
 namespace {
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   nox::MachineIni ini(std::string(argv[1]) + "/machine.ini");
-  nox::FileSystem files(argv[1], ini, [](char) { return std::string(); });
+  nox::EmulatedFileSystem files(argv[1], ini, [](char) { return std::string(); });
   auto start = std::chrono::steady_clock::now();
   int copied = 0;
   if (!CopyTree(files, "A:", "C:\\NOXWL", copied)) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/registry.h"
+#include "platform/emulated/registry/emulated_registry.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 int RunOnce(const std::filesystem::path& hive) {
   auto start = std::chrono::steady_clock::now();
-  nox::Registry registry(hive, hive.parent_path() / "user.bench.reg", {});
+  nox::EmulatedRegistry registry(hive, hive.parent_path() / "user.bench.reg", {});
   double loaded = MillisecondsSince(start);
   nox::RegRoot root = nox::RegRoot::LocalMachine;
   if (!registry.KeyExists(root, kBenchKey) && registry.CreateKey(root, kBenchKey) != nox::kErrorSuccess) {

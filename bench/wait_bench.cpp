@@ -18,7 +18,7 @@
 #include "bench_support.h"
 #include "engine/run_program.h"
 #include "session/session.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
 #include "platform/shell_execute.h"
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   nox::CreateMachine(dir, {});
   int status = 0;
   {
-    nox::Machine machine(dir);
+    nox::EmulatedMachine machine(dir);
     const std::string script = "#!/bin/sh\nsleep " + std::to_string(seconds) + "\n";
     nox::Result<nox::DosFile> file = machine.Files().Create("C:\\SLEEP.EXE");
     if (!file.ok() || file.value.Write(script.data(), script.size()) != nox::kErrorSuccess) return 1;
@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
     nox::Journal journal;
     nox::Session session(machine, ui, journal);
     bool started = false;
-    const Measure blocking = Time([&] { started = nox::RunProgram(session, "C:\\SLEEP.EXE", std::nullopt, 1, true); });
+    const Measure blocking = Time([&] { started = nox::RunProgram(session, "C:\\SLEEP.EXE", std::nullopt, nox::ShowMode::Normal, nox::ProgramWait::UntilEnd); });
     const Measure polling = Time([&] {
-      nox::Result<nox::Process> process = nox::ShellExecuteOpen(machine, "C:\\SLEEP.EXE", std::nullopt, 1);
+      nox::Result<nox::Process> process = nox::ShellExecuteOpen(machine, "C:\\SLEEP.EXE", std::nullopt, nox::ShowMode::Normal);
       while (process.ok() && process.value.ExitStatus() == nox::kStillActive) {
       }
     });

@@ -6,7 +6,7 @@
 #include "bench_support.h"
 #include "engine/second_vaccination_files.h"
 #include "session/session.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
 #include "wizard/main_win.h"
 
@@ -38,12 +38,12 @@ void Prepare(const fs::path& dir) {
 }
 
 bench::Timing Run(const fs::path& dir) {
-  Machine machine(dir);
+  EmulatedMachine machine(dir);
   bench::QuietUi ui;
   Journal journal;
   Session session(machine, ui, journal);
   TMainWin win(session);
-  return bench::Measure([&] { CopySecondVaccinationFiles(win, "SECOND.ATV"); });
+  return bench::Measure([&] { CopySecondVaccinationFiles(session, win, "SECOND.ATV"); });
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ struct Bench {
     root = templ;
     dir = root / "machine";
     nox::CreateMachine(dir, {});
-    machine = std::make_unique<nox::Machine>(dir);
+    machine = std::make_unique<nox::EmulatedMachine>(dir);
     session = std::make_unique<nox::Session>(*machine, ui, journal);
     session->SetupDir = "C:\\DIST\\";
     fs::create_directories(dir / "drive_c" / "DIST");
@@ -62,7 +62,7 @@ struct Bench {
   fs::path dir;
   NoUser ui;
   nox::Journal journal;
-  std::unique_ptr<nox::Machine> machine;
+  std::unique_ptr<nox::EmulatedMachine> machine;
   std::unique_ptr<nox::Session> session;
 };
 

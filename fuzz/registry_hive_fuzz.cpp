@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/ansi_string.h"
-#include "platform/registry.h"
+#include "platform/emulated/registry/emulated_registry.h"
 #include "platform/emulated/registry/registry_hive.h"
 
 namespace {

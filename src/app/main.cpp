@@ -19,7 +19,6 @@
 #include "demo/demo_distribution.h"
 #include "session/session.h"
 #include "platform/ansi_string.h"
-#include "platform/machine.h"
 #include "platform/emulated/machine/machine_builder.h"
 #include "wizard/main_win.h"
 
@@ -110,13 +109,13 @@ int main(int argc, char** argv) {
   }
 
   std::filesystem::path machineDir = options.machine.value_or(nox::DefaultDemoMachineDir());
-  std::unique_ptr<nox::Machine> machine;
+  std::unique_ptr<nox::EmulatedMachine> machine;
   try {
     if (!options.machine) EnsureDemoMachine(machineDir);
     if (!std::filesystem::is_directory(machineDir)) {
       return Fail("there is no machine at " + machineDir.string());
     }
-    machine = std::make_unique<nox::Machine>(machineDir);
+    machine = std::make_unique<nox::EmulatedMachine>(machineDir);
   } catch (const std::exception& error) {
     return Fail("cannot use the machine " + machineDir.string() + ": " + error.what());
   }
@@ -131,7 +130,7 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 
-  nox::QtUserInterface ui(journal);
+  nox::QtUserInterface ui(journal, &machine->Files());
   nox::Session session(*machine, ui, journal);
   std::vector<std::string> parameters;
   for (const std::string& argument : options.programArguments) {

@@ -42,7 +42,7 @@ const char* MessageKindName(MessageKind kind) {
   return "plain";
 }
 
-QtUserInterface::QtUserInterface(Journal& journal) : journal_(journal) {}
+QtUserInterface::QtUserInterface(Journal& journal, FileSystem* files) : journal_(journal), files_(files) {}
 
 QtUserInterface::~QtUserInterface() = default;
 
@@ -82,7 +82,9 @@ void QtUserInterface::ProcessEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void QtUserInterface::WaitForEvents(int fd) {
+void QtUserInterface::WaitForEvents(WaitHandle handle) {
+  // On this platform a wait handle is a descriptor that becomes readable.
+  const int fd = static_cast<int>(handle.value);
   Refresh();
   if (fd < 0 && waits_ != nullptr) {
     waits_->AtIdle("the installation");
@@ -102,15 +104,16 @@ void QtUserInterface::WaitForEvents(int fd) {
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-void QtUserInterface::WatchDescriptor(int fd, std::function<void()> onReadable) {
+void QtUserInterface::Watch(WaitHandle handle, std::function<void()> onReadable) {
+  const int fd = static_cast<int>(handle.value);
   auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
   QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
                    [callback = std::move(onReadable)] { callback(); });
   watched_[fd] = std::move(notifier);
 }
 
-void QtUserInterface::UnwatchDescriptor(int fd) {
-  auto it = watched_.find(fd);
+void QtUserInterface::Unwatch(WaitHandle handle) {
+  auto it = watched_.find(static_cast<int>(handle.value));
   if (it == watched_.end()) return;
   // The notifier may be the one whose signal is running now.
   it->second->setEnabled(false);
@@ -154,7 +157,7 @@ void QtUserInterface::EndProgram() { Exit(0); }
 
 void QtUserInterface::Exit(int code) {
   journal_.Event("exit", {{"code", static_cast<long long>(code)}});
-  FlushPendingWrites();
+  if (files_ != nullptr) files_->FlushWrites();
   std::fflush(nullptr);
   ::_exit(code);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "session/journal.h"
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 
 class QDialog;
@@ -34,15 +35,17 @@ class UserWaits {
 // Qt's event loop for letting events run and for waiting.
 class QtUserInterface : public UserInterface {
  public:
-  explicit QtUserInterface(Journal& journal);
+  // The program ends at once through Exit, so the files' held-back writes
+  // are handed over first.
+  explicit QtUserInterface(Journal& journal, FileSystem* files = nullptr);
   ~QtUserInterface() override;
 
   Button ShowMessage(MessageKind kind, const std::string& caption, const std::string& text,
                      const std::vector<Button>& buttons) override;
   void ProcessEvents() override;
-  void WaitForEvents(int fd) override;
-  void WatchDescriptor(int fd, std::function<void()> onReadable) override;
-  void UnwatchDescriptor(int fd) override;
+  void WaitForEvents(WaitHandle handle) override;
+  void Watch(WaitHandle handle, std::function<void()> onReadable) override;
+  void Unwatch(WaitHandle handle) override;
   void RestoreApplication() override;
   [[noreturn]] void EndProgram() override;
 
@@ -63,6 +66,7 @@ class QtUserInterface : public UserInterface {
 
  private:
   Journal& journal_;
+  FileSystem* files_;
   UserWaits* waits_ = nullptr;
   std::vector<std::function<void()>> refreshers_;
   std::map<int, std::unique_ptr<QSocketNotifier>> watched_;

@@ -2,8 +2,8 @@
 
 #include "config/config_defaults.h"
 #include "config/config_file.h"
-#include "engine/path_routines.h"
 #include "session/message_boxes.h"
+#include "session/path_join.h"
 #include "platform/ansi_string.h"
 
 namespace nox {

@@ -11,7 +11,8 @@
 #include "engine/path_routines.h"
 #include "engine/source_dir.h"
 #include "platform/ansi_string.h"
-#include "wizard/main_win.h"
+#include "engine/install_view.h"
+#include "session/session.h"
 
 namespace nox {
 
@@ -21,16 +22,16 @@ constexpr std::uint32_t kListAll = kAttrAnyFile;
 
 class DistributionCopy {
  public:
-  DistributionCopy(TMainWin& win, const std::string& sourceDir, const std::string& destDir)
-      : win_(win),
-        session_(win.session),
+  DistributionCopy(Session& session, InstallView& view, const std::string& sourceDir, const std::string& destDir)
+      : view_(view),
+        session_(session),
         files_(session_.machine.Files()),
         sourceDir_(sourceDir),
         destDir_(destDir),
         source_(files_, sourceDir) {}
 
   void Run() {
-    win_.ShowFileProgress();
+    view_.ShowFileProgress();
     int count = 1;
     do {
       if (!session_.NoDiskettePrompts) {
@@ -44,7 +45,7 @@ class DistributionCopy {
         (session_.Config.EffectiveOptions.Flags & kFlagAdminToolkit) != 0) {
       CopyToolkit();
     }
-    win_.HideFileProgress();
+    view_.HideFileProgress();
   }
 
  private:
@@ -71,7 +72,7 @@ class DistributionCopy {
                                                     session_.ApplicationTitle, text,
                                                     {Button::Ok, Button::Abort});
       if (answer == Button::Ok) return;
-      if (answer == Button::Abort) win_.Abort_ButClick();
+      if (answer == Button::Abort) view_.Abort_ButClick();
     }
   }
 
@@ -82,7 +83,7 @@ class DistributionCopy {
           MessageKind::Confirmation, session_.ApplicationTitle,
           "Please insert the Administrator's Toolkit disk", {Button::Ok, Button::Abort});
       if (answer == Button::Abort) {
-        win_.Abort_ButClick();
+        view_.Abort_ButClick();
         continue;
       }
       CopyDiskette();
@@ -92,7 +93,7 @@ class DistributionCopy {
 
   void NextDiskette() {
     ++diskette_;
-    win_.DEBUG_LBL.text = "A0/" + std::to_string(diskette_);
+    view_.SetDebugLabel("A0/" + std::to_string(diskette_));
   }
 
   // Copies every file of the source directory as the listing gives them.
@@ -100,7 +101,7 @@ class DistributionCopy {
     Result<DirSearch> search = files_.FindFirst(source_.Name("*.*"), kListAll);
     if (!search.ok()) return;
     do {
-      win_.DEBUG_LBL.text = "A0";
+      view_.SetDebugLabel("A0");
       const FindData& entry = search.value.Current();
       if ((entry.attributes & (kAttrDirectory | kAttrVolumeLabel)) != 0) continue;
       if (IsSkippedFile(entry.name)) continue;
@@ -112,19 +113,19 @@ class DistributionCopy {
     const std::string dest = InstalledName(AddPathName(destDir_, name));
     const std::string src = AddPathName(sourceDir_, name);
     for (;;) {
-      win_.SetFileProgress(copied_, diskId_.FileTotal());
-      win_.ShowStatus(Short("Copying NOXWALL files to " + destDir_ + ":" + "\r\n" + name));
-      win_.DEBUG_LBL.text = "A1";
+      view_.SetFileProgress(copied_, diskId_.FileTotal());
+      view_.ShowStatus(Short("Copying NOXWALL files to " + destDir_ + ":" + "\r\n" + name));
+      view_.SetDebugLabel("A1");
       CopyOneFile(session_, src, dest);
       ++copied_;
-      win_.DEBUG_LBL.text = "A2";
+      view_.SetDebugLabel("A2");
       if (files_.FileExists(dest)) return;
-      const Button answer = AskAbortRetryIgnore(win_, CouldNotBeCreated(dest));
+      const Button answer = AskAbortRetryIgnore(session_, view_, CouldNotBeCreated(dest));
       if (answer != Button::Retry && answer != Button::Abort) return;
     }
   }
 
-  TMainWin& win_;
+  InstallView& view_;
   Session& session_;
   FileSystem& files_;
   const std::string sourceDir_;
@@ -139,8 +140,8 @@ class DistributionCopy {
 
 }  // namespace
 
-void CopyDistribution(TMainWin& win, const std::string& sourceDir, const std::string& destDir) {
-  DistributionCopy(win, sourceDir, destDir).Run();
+void CopyDistribution(Session& session, InstallView& view, const std::string& sourceDir, const std::string& destDir) {
+  DistributionCopy(session, view, sourceDir, destDir).Run();
 }
 
 }  // namespace nox

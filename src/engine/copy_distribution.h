@@ -4,7 +4,8 @@
 
 namespace nox {
 
-class TMainWin;
+class InstallView;
+struct Session;
 
 // Copies the whole distribution from sourceDir into destDir, diskette by
 // diskette: each diskette is recognised by its DISK.ID and asked for by
@@ -14,6 +15,6 @@ class TMainWin;
 // Progress shows in the wizard's text box and file bar; every failure has
 // been put to the user before this returns. sourceDir stays the current
 // directory.
-void CopyDistribution(TMainWin& win, const std::string& sourceDir, const std::string& destDir);
+void CopyDistribution(Session& session, InstallView& view, const std::string& sourceDir, const std::string& destDir);
 
 }  // namespace nox

@@ -6,12 +6,13 @@
 
 namespace nox {
 
-class TMainWin;
+class InstallView;
+struct Session;
 
 // Copies the package files that the selection takes from sourceDir into
 // destDir, asking about each one that is missing or not copied. sourceDir
 // stays the current directory.
-void CopyPackageFiles(TMainWin& win, const std::string& sourceDir, const std::string& destDir,
+void CopyPackageFiles(Session& session, InstallView& view, const std::string& sourceDir, const std::string& destDir,
                       const PackageSelection& selection);
 
 }  // namespace nox

@@ -1,15 +1,15 @@
 #include "engine/copy_prompts.h"
 
 #include "platform/ansi_string.h"
-#include "wizard/main_win.h"
+#include "engine/install_view.h"
+#include "session/session.h"
 
 namespace nox {
 
-Button AskAbortRetryIgnore(TMainWin& win, const std::string& text) {
-  Session& session = win.session;
+Button AskAbortRetryIgnore(Session& session, InstallView& view, const std::string& text) {
   const Button answer = session.ui.ShowMessage(MessageKind::Error, session.ApplicationTitle, text,
                                                {Button::Abort, Button::Retry, Button::Ignore});
-  if (answer == Button::Abort) win.Abort_ButClick();
+  if (answer == Button::Abort) view.Abort_ButClick();
   return answer;
 }
 

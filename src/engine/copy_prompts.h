@@ -6,12 +6,13 @@
 
 namespace nox {
 
-class TMainWin;
+class InstallView;
+struct Session;
 
 // An error box about one file with Abort, Retry and Ignore. Abort runs the
 // wizard's abort question, which ends the program on Yes; when the program
 // goes on the answer stays Abort, which callers treat like Retry.
-Button AskAbortRetryIgnore(TMainWin& win, const std::string& text);
+Button AskAbortRetryIgnore(Session& session, InstallView& view, const std::string& text);
 
 // The box shown when a copy is not there after copying.
 std::string CouldNotBeCreated(const std::string& dest);

@@ -10,24 +10,11 @@ std::string SetupDir(std::string_view programPath) {
   return Short(std::string(programPath.substr(0, cut + 1)));
 }
 
-std::string AddPathName(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  if (path.empty() || path.back() != '\\') path += '\\';
-  path += name;
-  return Short(std::move(path));
-}
-
 unsigned DriveKind(FileSystem& files, int drive) {
   constexpr int kLetters = 26;
   if (drive < 0 || drive >= kLetters) return kDriveNoRootDir;
   const std::string root{static_cast<char>('A' + drive), ':', '\\'};
   return files.DriveType(root);
-}
-
-bool AskYesNo(Session& session, std::string_view msg) {
-  const Button answer = session.ui.ShowMessage(MessageKind::Confirmation, session.ApplicationTitle,
-                                               Short(std::string(msg)), {Button::Yes, Button::No});
-  return answer == Button::Yes;
 }
 
 }  // namespace nox

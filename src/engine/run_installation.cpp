@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/install_progress.h"
+#include "engine/run_installation.h"
+
 #include "engine/copy_distribution.h"
 #include "engine/insert_startup_line.h"
 #include "engine/installation_tables.h"
@@ -15,56 +16,44 @@
 #include "integration/registry_routines.h"
 #include "integration/remove_startup_line.h"
 #include "platform/ansi_string.h"
+#include "platform/engine_library.h"
 #include "platform/other_windows.h"
 #include "platform/private_profile.h"
-#include "wizard/main_win.h"
 
 namespace nox {
 namespace {
 
 constexpr int kProgressMax = 9;
-constexpr int kShowNormal = 1;
-constexpr int kShowMinimized = 6;
 
-// What the sequence derives from the wizard's choices.
+// One run of the sequence: the user's choices and what it derives from them.
 struct Installation {
-  TMainWin& win;
   Session& session;
-  std::string TargetDir;
+  const InstallChoices& choices;
+  InstallView& view;
+  DdeConversation& conversation;
+  const std::string& TargetDir;
   std::string ShortTargetDir;
 };
 
-void AdvanceProgress(Installation& run, int steps = 1) {
-  ProgressBarState& bar = run.win.InstallProgress->ProgressBar;
-  bar.Position = std::min(bar.Position + steps, bar.Max);
-}
+void AdvanceProgress(Installation& run, int steps = 1) { run.view.AdvanceProgress(steps); }
 
-void RunTool(Installation& run, const char* program, const char* params, int show = kShowNormal) {
-  RunProgram(run.session, AddPathName(run.TargetDir, program), std::string(params), show, true);
+void RunTool(Installation& run, const char* program, const char* params, ShowMode show = ShowMode::Normal) {
+  RunProgram(run.session, AddPathName(run.TargetDir, program), std::string(params), show, ProgramWait::UntilEnd);
 }
 
 void PrepareTargetDirectory(Installation& run) {
-  std::string dir = run.win.DirName.text;
-  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
-  run.win.DirName.text = dir;
-  run.TargetDir = dir;
+  const std::string& dir = run.TargetDir;
   FileSystem& files = run.session.machine.Files();
-  if (files.FileExists(dir) && !files.DirectoryExists(dir)) files.Delete(dir);
-  files.MakeDir(dir);
-}
-
-void ShowProgressWindow(Installation& run) {
-  TInstallProgress& progress = *run.win.InstallProgress;
-  progress.ProgressBar.Max = kProgressMax;
-  progress.ProgressBar.Position = 1;
-  progress.Visible = true;
+  if (files.FileExists(dir) && !files.DirectoryExists(dir)) IgnoreError(files.Delete(dir));
+  // An existing directory, or one that cannot be made, is no reason to stop.
+  IgnoreError(files.MakeDir(dir));
 }
 
 // The suite's programs that still run are asked to close, each by the title
 // of its window; only the first window of a title is addressed.
 void CloseRunningSuitePrograms(Installation& run) {
   for (const RunningSuiteProgram& program : kRunningSuitePrograms) {
-    auto window = FindWindowByTitle(run.session.machine, program.title);
+    const auto window = FindWindowByTitle(run.session.machine, program.title);
     if (window) SendMessageAndWait(*window, program.message);
   }
 }
@@ -83,18 +72,18 @@ void CheckSystem(Installation& run) {
 }
 
 void CheckDocuments(Installation& run) {
-  run.win.ShowStatus("Checking document files -- validating macros.");
-  RunTool(run, "DAVEVAR.EXE", "/INSTALL /DISABLE /CHECK", kShowMinimized);
+  run.view.ShowStatus("Checking document files -- validating macros.");
+  RunTool(run, "DAVEVAR.EXE", "/INSTALL /DISABLE /CHECK", ShowMode::Minimize);
   AdvanceProgress(run);
 }
 
 void Vaccinate(Installation& run) {
   const std::string rootVaccine = run.TargetDir.substr(0, 1) + ":\\VACCINE.ATV";
   if (run.session.machine.Files().FileExists(rootVaccine)) {
-    run.win.ShowStatus("Checking and updating the vaccination of hard-disk's executable files.");
+    run.view.ShowStatus("Checking and updating the vaccination of hard-disk's executable files.");
     RunTool(run, "TUVAR.EXE", "/VERIFY");
   } else {
-    run.win.ShowStatus("Vaccinating hard-disk executable files against viruses.");
+    run.view.ShowStatus("Vaccinating hard-disk executable files against viruses.");
     RunTool(run, "TUVAR.EXE", "/SECURE");
   }
   AdvanceProgress(run);
@@ -103,16 +92,12 @@ void Vaccinate(Installation& run) {
 // The sequence waits here until the Rescue_Ready button's handler has made
 // the diskette and disabled the button.
 void WaitForRescueDiskette(Installation& run) {
-  TMainWin& win = run.win;
-  if (win.CreateRescue.checked) {
-    win.SetText(
+  if (run.choices.CreateRescue) {
+    run.view.SetText(
         "NOXWALL will now create a rescue disk specifically for your computer.\r\n"
         "Please insert in drive A: the rescue diskette that you received with NOXWALL or an "
         "empty, formatted disk. Make sure it is not write-protected and click when you are ready:");
-    win.Rescue_Ready.visible = true;
-    win.Rescue_Ready.enabled = true;
-    win.FocusedControl = "Rescue_Ready";
-    while (win.Rescue_Ready.enabled) run.session.ui.WaitForEvents(-1);
+    run.view.WaitForRescueDiskette();
   }
   AdvanceProgress(run);
 }
@@ -126,7 +111,7 @@ void ComputeShortTargetDir(Installation& run) {
 
 void RemovePreviousInstallation(Installation& run) {
   Session& session = run.session;
-  DeleteOldGroup(run.win);
+  run.conversation.DeleteOldGroup();
   RemoveOldVersionEntries(session.machine.Reg());
   if (session.OsKind != kOsWindows95) return;
   for (const char* program : kOldStartupPrograms) RemoveStartupLine(session.machine.Files(), program);
@@ -139,7 +124,7 @@ void RemovePreviousInstallation(Installation& run) {
 void WriteStartupFiles(Installation& run) {
   Session& session = run.session;
   FileSystem& files = session.machine.Files();
-  if (run.win.InstallTSR.checked) {
+  if (run.choices.InstallTSR) {
     InsertStartupLine(files, kAutoexecBat, "C:\\AUTOEXEC.NOW", "VADAZED",
                       Short("LH " + run.ShortTargetDir + "VADAZED.COM"));
     const std::string iosIni = session.machine.System().WindowsDirectory() + "\\IOS.INI";
@@ -154,7 +139,7 @@ void WriteStartupFiles(Installation& run) {
 
 void WriteRegistryValues(Installation& run) {
   Registry& registry = run.session.machine.Reg();
-  if (run.session.OsKind == kOsWindows95 && run.win.InstallTSR.checked) {
+  if (run.session.OsKind == kOsWindows95 && run.choices.InstallTSR) {
     WriteRegString(registry, RegRoot::LocalMachine, "System\\CurrentControlSet\\Services\\VxD\\Va-Dazed",
                    "StaticVxD", Short(run.ShortTargetDir + "VADAZED.VXD"));
   }
@@ -165,47 +150,43 @@ void WriteRegistryValues(Installation& run) {
 }
 
 void Finish(Installation& run) {
-  TMainWin& win = run.win;
-  win.InstallProgress->ProgressBar.Position = kProgressMax;
-  win.InstallProgress->Visible = false;
+  run.view.AdvanceProgress(kProgressMax);
+  run.view.HideProgressWindow();
   run.session.ui.ProcessEvents();
-  win.Abort_But.enabled = false;
-  win.SetText(
+  run.view.ShowFinalPage(
       "NOXWALL has been successfully installed.\r\nYour computer will now be permanently protected "
       "against viruses, and your files will be checked every day (by default settings).\r\n\r\n"
       "To make NOXWALL's protection effective, the computer must be restarted.");
-  win.Restart_But.visible = true;
-  win.Exit_But.visible = true;
 }
 
 }  // namespace
 
-void TMainWin::RunInstallation() {
-  Installation run{*this, session, {}, {}};
-  SetText("");
+void RunInstallationSequence(Session& session, const InstallChoices& choices, InstallView& view,
+                             DdeConversation& conversation) {
+  Installation run{session, choices, view, conversation, choices.TargetDir, {}};
   PrepareTargetDirectory(run);
-  ShowProgressWindow(run);
+  view.ShowProgressWindow(kProgressMax, 1);
   CloseRunningSuitePrograms(run);
   RemovePreviousService(session);
-  Back_But.enabled = false;
-  Forward_But.enabled = false;
-  CopyDistribution(*this, session.SetupDir, run.TargetDir);
+  view.DisableNavigation();
+  CopyDistribution(session, view, session.SetupDir, run.TargetDir);
   AdvanceProgress(run, 2);
-  ShowStatus("NOXWALL is checking your computer.\r\nPlease wait...");
+  view.ShowStatus("NOXWALL is checking your computer.\r\nPlease wait...");
   CheckSystem(run);
   CheckDocuments(run);
   Vaccinate(run);
-  if (DoubleSecure.checked) CopySecondVaccinationFiles(*this, SecondSecureName.text);
+  if (choices.DoubleSecure) CopySecondVaccinationFiles(session, view, choices.SecondSecureName);
   AdvanceProgress(run);
   WaitForRescueDiskette(run);
-  ShowStatus("Updating system files...");
+  view.ShowStatus("Updating system files...");
   ComputeShortTargetDir(run);
   RemovePreviousInstallation(run);
   if (session.OsKind != kOsWindowsNt) WriteStartupFiles(run);
   WriteRegistryValues(run);
-  session.machine.Files().Delete("C:\\AUTOEXEC.NOW");
+  // The work file of an earlier start-up line change is not wanted any more.
+  IgnoreError(session.machine.Files().Delete("C:\\AUTOEXEC.NOW"));
   AdvanceProgress(run);  // document macro protection has no work of its own here
-  SendProgramGroupCommands(*this, run.TargetDir);
+  SendProgramGroupCommands(session, conversation, run.TargetDir);
   AdvanceProgress(run);
   Finish(run);
 }

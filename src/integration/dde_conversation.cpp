@@ -1,21 +1,18 @@
 #include "integration/dde_conversation.h"
 
-#include "session/session.h"
-#include "platform/emulated/dde/dde_socket.h"
 #include "platform/shell_execute.h"
+#include "session/session.h"
 
 namespace nox {
 namespace {
 
 constexpr const char* kService = "PROGMAN";
 constexpr const char* kTopic = "";
-// Minimised and not activated.
-constexpr int kShowMinNoActive = 7;
 // Results of a start by command line below this are errors.
 constexpr unsigned kStarted = 32;
 
 DdeConversation::ProgramStarter SystemStarter(Session& session) {
-  return [&machine = session.machine](const std::string& commandLine, int showCommand) {
+  return [&machine = session.machine](const std::string& commandLine, ShowMode showCommand) {
     return WinExec(machine, commandLine, showCommand);
   };
 }
@@ -25,8 +22,7 @@ DdeConversation::ProgramStarter SystemStarter(Session& session) {
 DdeConversation::DdeConversation(Session& session, ProgramStarter starter, int connectTimeoutMs)
     : session_(session),
       starter_(starter ? std::move(starter) : SystemStarter(session)),
-      client_(session.ui, dde::ServiceDirectory(session.machine.Dir()), &DdeConversation::Callback,
-              connectTimeoutMs) {}
+      client_(session.machine, session.ui, &DdeConversation::Callback, connectTimeoutMs) {}
 
 bool DdeConversation::OpenConversation() {
   if (conv_ != 0) return false;
@@ -37,7 +33,7 @@ bool DdeConversation::OpenConversation() {
   if (conv_ == 0) {
     // Program Manager is not running: start it and ask once more.
     const std::string commandLine = std::string(kService) + " " + kTopic;
-    if (starter_(commandLine, kShowMinNoActive) >= kStarted) conv_ = Connect();
+    if (starter_(commandLine, ShowMode::MinNoActive) >= kStarted) conv_ = Connect();
   }
   if (conv_ == 0) {
     client_.FreeStringHandle(service_);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dde_client.h"
+#include "platform/shell_execute.h"
 
 namespace nox {
 
@@ -18,7 +19,7 @@ class DdeConversation {
  public:
   // Starts a program by its command line in a show mode, as the system's
   // start by command line does; 32 or more when the program was started.
-  using ProgramStarter = std::function<unsigned(const std::string& commandLine, int showCommand)>;
+  using ProgramStarter = std::function<unsigned(const std::string& commandLine, ShowMode showCommand)>;
 
   // The process's DDE client is set up here, once, with the machine's
   // service sockets. Without a starter, the system's start by command line

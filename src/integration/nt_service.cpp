@@ -36,7 +36,7 @@ constexpr DriverValue kDriverValues[] = {
 };
 
 void RunService(Session& session, const std::string& dir, const char* switchText) {
-  RunProgram(session, AddPathName(dir, kServiceProgram), std::string(switchText), 1, true);
+  RunProgram(session, AddPathName(dir, kServiceProgram), std::string(switchText), ShowMode::Normal, ProgramWait::UntilEnd);
 }
 
 }  // namespace
@@ -79,7 +79,5 @@ void ReinstallService(Session& session, const std::string& targetDir) {
 void StartServiceProgram(Session& session, const std::string& targetDir) {
   RunService(session, targetDir, "-START");
 }
-
-void CallEngineLibraryOrdinal9() {}
 
 }  // namespace nox

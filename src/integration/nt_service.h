@@ -20,9 +20,4 @@ void ReinstallService(Session& session, const std::string& targetDir);
 // NTSERVIC.EXE -START, waited for.
 void StartServiceProgram(Session& session, const std::string& targetDir);
 
-// The suite's engine library AV.DLL is called once on Windows NT, through
-// its export ordinal 9, before the driver is installed. This build has no
-// such library: the call does nothing.
-void CallEngineLibraryOrdinal9();
-
 }  // namespace nox

@@ -9,7 +9,7 @@ bool RemoveOldMacroProtection(Session& session) {
   FileSystem& files = session.machine.Files();
   if (!files.FileExists(kSafewordIni) && !files.FileExists(kDavevarRef)) return true;
   ShowPlainMessage(session, "Please indicate the path to treat:");
-  RunProgram(session, "MACREMOV.DOT", std::nullopt, 1, true);
+  RunProgram(session, "MACREMOV.DOT", std::nullopt, ShowMode::Normal, ProgramWait::UntilEnd);
   // The marker files go even when the template could not be opened, so
   // that a later installation does not offer the clean-up again.
   files.Delete(kSafewordIni);

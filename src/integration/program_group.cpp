@@ -5,7 +5,7 @@
 #include "config/config_record.h"
 #include "session/session.h"
 #include "platform/ansi_string.h"
-#include "wizard/main_win.h"
+#include "integration/dde_conversation.h"
 
 namespace nox {
 namespace {
@@ -57,19 +57,15 @@ std::vector<std::string> ProgramGroupCommands(std::uint8_t osKind, const std::st
   return commands;
 }
 
-void SendProgramGroupCommands(TMainWin& win, const std::string& targetDir) {
-  Session& session = win.session;
+void SendProgramGroupCommands(Session& session, DdeConversation& conversation, const std::string& targetDir) {
   const bool adminToolkit = session.machine.Files().FileExists(targetDir + "\\AVADMIN.EXE");
   for (const std::string& command :
        ProgramGroupCommands(session.OsKind, session.OsName, targetDir,
                             session.Config.EffectiveOptions.Flags, adminToolkit)) {
-    win.DdeConv.SendCommand(command, false);
-    while (win.DdeConv.WaitingRequest) session.ui.WaitForEvents(-1);
+    // Whether it was sent is journalled where it is handed over.
+    conversation.SendCommand(command, false);
+    while (conversation.WaitingRequest) session.ui.WaitForEvents(kNoWaitHandle);
   }
-}
-
-void DeleteOldGroup(TMainWin& win) {
-  win.DdeConv.DeleteOldGroup();
 }
 
 }  // namespace nox

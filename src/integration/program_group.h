@@ -6,7 +6,8 @@
 
 namespace nox {
 
-class TMainWin;
+class DdeConversation;
+struct Session;
 
 // The Program Manager commands that make the suite's program group, in the
 // order they are sent. osKind and osName are the running system's; flags
@@ -16,13 +17,9 @@ std::vector<std::string> ProgramGroupCommands(std::uint8_t osKind, const std::st
                                               const std::string& targetDir, std::uint16_t flags,
                                               bool adminToolkitPresent);
 
-// Sends the commands of the program group on the wizard window's
-// conversation, each without waiting, letting events run after each one for
-// as long as a request is outstanding.
-void SendProgramGroupCommands(TMainWin& win, const std::string& targetDir);
-
-// The group of the former product name goes before anything else of an
-// earlier installation.
-void DeleteOldGroup(TMainWin& win);
+// Sends the commands of the program group on the conversation with Program
+// Manager, each without waiting, letting events run after each one for as
+// long as a request is outstanding.
+void SendProgramGroupCommands(Session& session, DdeConversation& conversation, const std::string& targetDir);
 
 }  // namespace nox

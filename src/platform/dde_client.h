@@ -1,17 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/emulated/dde/dde_wire.h"
-
 namespace nox {
 
+class Machine;
 class UserInterface;
 
 // Clipboard formats and code pages that conversations name.

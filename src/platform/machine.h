@@ -44,6 +44,7 @@ class Machine {
   // The backend's own state, for the backend's functions that are handed
   // the machine.
   Impl& Backend() { return *impl_; }
+  const Impl& Backend() const { return *impl_; }
 
  private:
   std::unique_ptr<Impl> impl_;

@@ -34,6 +34,7 @@ inline constexpr std::uint32_t kStillActive = 259;
 enum class ShowMode : int {
   Hide = 0,
   Normal = 1,
+  Maximize = 3,
   Minimize = 6,
   MinNoActive = 7,
 };

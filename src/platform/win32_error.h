@@ -45,6 +45,13 @@ struct Result {
   bool ok() const { return error == kErrorSuccess; }
 };
 
+// Drops an error on purpose: the step goes on whatever the system answered.
+// Every call the behaviour leaves unchecked goes through here, so that a
+// dropped code is never an oversight.
+inline void IgnoreError(Win32Error) {}
+template <class T>
+void IgnoreError(const Result<T>&) {}
+
 template <class T>
 Result<T> Success(T value) {
   return Result<T>{std::move(value), kErrorSuccess};

@@ -10,7 +10,8 @@
 #include "platform/ansi_string.h"
 #include "platform/dos_path.h"
 #include "platform/text_file.h"
-#include "wizard/main_win.h"
+#include "engine/install_view.h"
+#include "session/session.h"
 
 namespace nox {
 namespace {
@@ -27,8 +28,7 @@ constexpr std::uint64_t kBlankDisketteFree = 1000000;
 
 // The write test: only the creation of the work file counts. False when the
 // user gave up the rescue diskette.
-bool DisketteWritable(TMainWin& win) {
-  Session& session = win.session;
+bool DisketteWritable(Session& session, InstallView& view) {
   FileSystem& files = session.machine.Files();
   for (;;) {
     auto probe = files.Create("A:TMP.SEC");
@@ -61,14 +61,13 @@ void EmptyDiskette(FileSystem& files) {
 
 // The DOS system goes from C: to A: through SYSCA.PIF; the interpreter that
 // COMSPEC names tells whether it arrived whole.
-void TransferSystem(TMainWin& win, const std::string& targetDir) {
-  Session& session = win.session;
+void TransferSystem(Session& session, InstallView& view, const std::string& targetDir) {
   FileSystem& files = session.machine.Files();
   const std::string comSpec = Short(session.machine.System().ComSpec());
   const std::string interpreter = std::string(FileNameOf(comSpec));
   const std::string onDiskette = "A:\\" + interpreter;
   for (;;) {
-    RunProgram(session, AddPathName(targetDir, "SYSCA.PIF"), std::string("C: A:"), 1, true);
+    RunProgram(session, AddPathName(targetDir, "SYSCA.PIF"), std::string("C: A:"), ShowMode::Normal, ProgramWait::UntilEnd);
     std::uint64_t expectedSize = 0;
     if (auto source = files.Open(comSpec, OpenMode::Read); source.ok()) {
       expectedSize = source.value.Size().value;
@@ -79,7 +78,7 @@ void TransferSystem(TMainWin& win, const std::string& targetDir) {
                                              "System could not be transferred to drive A:!",
                                              {Button::Abort, Button::Retry, Button::Ignore});
       if (answer == Button::Retry) continue;
-      if (answer == Button::Abort) win.Abort_ButClick();
+      if (answer == Button::Abort) view.Abort_ButClick();
     }
     if (!placed.ok() || placed.value.Current().size != expectedSize) {
       ShowPlainMessage(session, Short("The system file " + interpreter +
@@ -98,34 +97,32 @@ void WriteRescueFiles(FileSystem& files) {
 
 void RunSystemChecker(Session& session, const std::string& targetDir) {
   if (session.OsKind == kOsWindows95) {
-    RunProgram(session, AddPathName(targetDir, "ZAZUZUDW.EXE"), std::string("/sC /tA /INSTALL"), 1, true);
+    RunProgram(session, AddPathName(targetDir, "ZAZUZUDW.EXE"), std::string("/sC /tA /INSTALL"), ShowMode::Normal, ProgramWait::UntilEnd);
   } else if (session.OsKind == kOsWindowsNt) {
-    RunProgram(session, AddPathName(targetDir, "NTCHECK.EXE"), std::string("A:\\ /QUIET"), 1, true);
+    RunProgram(session, AddPathName(targetDir, "NTCHECK.EXE"), std::string("A:\\ /QUIET"), ShowMode::Normal, ProgramWait::UntilEnd);
   }
 }
 
 }  // namespace
 
-void CreateRescueDiskette(TMainWin& win) {
-  Session& session = win.session;
-  const std::string targetDir = win.DirName.text;
-  win.ShowStatus("Preparing a rescue diskette for your computer.\r\nPlease wait...");
-  if (!DisketteWritable(win)) return;
+void CreateRescueDiskette(Session& session, InstallView& view, const std::string& targetDir) {
+  view.ShowStatus("Preparing a rescue diskette for your computer.\r\nPlease wait...");
+  if (!DisketteWritable(session, view)) return;
   FileSystem& files = session.machine.Files();
   EmptyDiskette(files);
-  if (session.OsKind != kOsWindowsNt) TransferSystem(win, targetDir);
-  CopyPackageFiles(win, targetDir, "A:\\", kRescueSelection);
+  if (session.OsKind != kOsWindowsNt) TransferSystem(session, view, targetDir);
+  CopyPackageFiles(session, view, targetDir, "A:\\", kRescueSelection);
   WriteRescueFiles(files);
   RunSystemChecker(session, targetDir);
 }
 
-void TMainWin::Rescue_ReadyClick() {
+bool AcceptRescueDiskette(Session& session) {
   FileSystem& files = session.machine.Files();
   {
     auto listing = files.FindFirst("A:\\*.*", kAttrAnyFile);
     if (!listing.ok() && listing.error != kErrorFileNotFound && listing.error != kErrorNoMoreFiles) {
       ShowPlainMessage(session, "No diskette inserted in drive A:!");
-      return;
+      return false;
     }
   }
   auto mark = files.GetAttributes("A:\\RESCUE.ID");
@@ -134,11 +131,9 @@ void TMainWin::Rescue_ReadyClick() {
   bool blankDiskette = free.ok() && free.value >= kBlankDisketteFree;
   if (!rescueDiskette && !blankDiskette) {
     ShowPlainMessage(session, "This is not the original rescue diskette");
-    return;
+    return false;
   }
-  Rescue_Ready.visible = false;
-  CreateRescueDiskette(*this);
-  Rescue_Ready.enabled = false;
+  return true;
 }
 
 }  // namespace nox

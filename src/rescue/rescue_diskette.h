@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace nox {
 
-class TMainWin;
+class InstallView;
+struct Session;
 
 // The package files a rescue diskette receives: TUVARDOS.EXE, ZAZUZUD.EXE,
 // VADAZED.COM, SECTORS.EXE, OPTIONS.CFG and INSTALL.CFG.
@@ -15,6 +17,11 @@ inline constexpr std::array<std::uint8_t, 18> kRescueSelection = {
 // Empties the diskette in A:, makes it bootable (not on Windows NT), puts
 // the suite's DOS scanner with its start-up files on it, marks it with the
 // hidden RESCUE.ID and runs the system checker for the running Windows.
-void CreateRescueDiskette(TMainWin& win);
+// targetDir is the installation's TargetDir.
+void CreateRescueDiskette(Session& session, InstallView& view, const std::string& targetDir);
+
+// Whether the diskette in A: may become the rescue diskette: the original
+// one (its hidden RESCUE.ID) or a blank one. Otherwise a box says why.
+bool AcceptRescueDiskette(Session& session);
 
 }  // namespace nox

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "app/install_progress.h"
-#include "session/session.h"
 #include "integration/dde_conversation.h"
 #include "wizard/control.h"
 
@@ -19,7 +18,7 @@ class TBackgroundWin;
 // operations of later steps that run on it (the installation sequence, the
 // rescue diskette, the restart). The Qt view mirrors the controls; all the
 // logic runs here, without Qt.
-class TMainWin {
+class TMainWin : public InstallView {
  public:
   explicit TMainWin(Session& session);
   TMainWin(const TMainWin&) = delete;
@@ -77,7 +76,7 @@ class TMainWin {
   bool LeaveStep(std::uint8_t step);
   void Forward_ButClick();
   void Back_ButClick();
-  void Abort_ButClick();
+  void Abort_ButClick() override;
   void SingleSecureClick();
   void DoubleSecureClick();
 
@@ -87,18 +86,33 @@ class TMainWin {
   bool CheckSecondName();
 
   // The file progress strip.
-  void ShowFileProgress();
-  void SetFileProgress(int done, int total);
-  void HideFileProgress();
+  void ShowFileProgress() override;
+  void SetFileProgress(int done, int total) override;
+  void HideFileProgress() override;
 
   // Puts a text into TXT outside the pages and journals it. Every status,
   // prompt and final text of the installation goes through here.
-  void SetText(const std::string& text);
+  void SetText(const std::string& text) override;
   // Shows a status text in TXT and lets pending events run.
-  void ShowStatus(const std::string& text);
+  void ShowStatus(const std::string& text) override;
 
-  // The installation sequence.
+  // The rest of what the installation sequence needs of the window.
+  void ShowProgressWindow(int max, int position) override;
+  void AdvanceProgress(int steps) override;
+  void HideProgressWindow() override;
+  void DisableNavigation() override;
+  void SetDebugLabel(const std::string& text) override;
+  void WaitForRescueDiskette() override;
+  void ShowFinalPage(const std::string& text) override;
+
+  // The installation sequence: reads the choices from the controls, then
+  // runs the sequence on them.
   void RunInstallation();
+  // The user's choices as the controls hold them; DirName loses its
+  // trailing backslash here.
+  InstallChoices ReadInstallChoices();
+  // What RunInstallation read; the rescue diskette button uses its TargetDir.
+  InstallChoices Choices;
 
   // The rescue diskette.
   void Rescue_ReadyClick();

@@ -24,7 +24,7 @@ TEST_F(InstallEnding, MissingToolIsReportedAndEarlierVaccinationIsVerified) {
   std::erase_if(*options.cdrom, [](const MediumFile& file) { return file.name == "DAVEVAR.EX_"; });
   MakeMachine(options);
   {
-    Machine machine(temp / "machine");
+    EmulatedMachine machine(temp / "machine");
     ASSERT_EQ(WriteWholeFile(machine.Files(), "C:\\VACCINE.ATV", "earlier"), kErrorSuccess);
   }
   ProcessResult run = Setup(

@@ -75,7 +75,7 @@ TEST_F(InstallNetwork, EmptyInstallPathKeepsTheDefaultDirectory) {
 TEST_F(InstallNetwork, PlainFileInPlaceOfTheDirectoryIsReplaced) {
   MakeMachine();
   {
-    Machine machine(temp / "machine");
+    EmulatedMachine machine(temp / "machine");
     ASSERT_EQ(WriteWholeFile(machine.Files(), "C:\\NOXWL", "in the way"), kErrorSuccess);
   }
   ProcessResult run = Setup("click Rescue_Ready\n", {"--", "/LAN"});
@@ -87,7 +87,7 @@ TEST_F(InstallNetwork, PlainFileInPlaceOfTheDirectoryIsReplaced) {
 TEST_F(InstallNetwork, ReadOnlyMarkerFileStaysAsItWas) {
   MakeMachine();
   {
-    Machine machine(temp / "machine");
+    EmulatedMachine machine(temp / "machine");
     ASSERT_EQ(WriteWholeFile(machine.Files(), "C:\\TUVAR.LAN", "2.00\r\n"), kErrorSuccess);
     ASSERT_EQ(machine.Files().SetAttributes("C:\\TUVAR.LAN", kAttrReadOnly), kErrorSuccess);
   }

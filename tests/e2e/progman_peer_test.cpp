@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "integration/program_group.h"
-#include "platform/dde_client.h"
+#include "platform/emulated/dde/emulated_dde_client.h"
 #include "platform/emulated/dde/dde_socket.h"
 #include "platform/user_interface.h"
 
@@ -56,11 +56,11 @@ class PollUi : public UserInterface {
     return Button::Close;
   }
   void ProcessEvents() override { Dispatch(0); }
-  void WaitForEvents(int) override { Dispatch(-1); }
-  void WatchDescriptor(int fd, std::function<void()> onReadable) override {
-    watched_[fd] = std::move(onReadable);
+  void WaitForEvents(WaitHandle) override { Dispatch(-1); }
+  void Watch(WaitHandle handle, std::function<void()> onReadable) override {
+    watched_[static_cast<int>(handle.value)] = std::move(onReadable);
   }
-  void UnwatchDescriptor(int fd) override { watched_.erase(fd); }
+  void Unwatch(WaitHandle handle) override { watched_.erase(static_cast<int>(handle.value)); }
   void RestoreApplication() override {}
   [[noreturn]] void EndProgram() override { std::abort(); }
 
@@ -102,7 +102,7 @@ struct PeerRun : ::testing::Test {
   std::vector<bool> Send(const std::vector<std::string>& commands) {
     PollUi ui;
     std::map<DdeTransactionId, bool> outcomes;
-    DdeClient client(ui, dde::ServiceDirectory(machine), [&](const DdeNotification& n) {
+    DdeClient client = MakeDdeClient(ui, dde::ServiceDirectory(machine), [&](const DdeNotification& n) {
       if (n.kind == DdeNotificationKind::TransactionComplete) outcomes[n.transaction] = n.succeeded;
     });
     const DdeConv conv = client.Connect(client.CreateStringHandle("PROGMAN"),
@@ -115,7 +115,7 @@ struct PeerRun : ::testing::Test {
       const DdeTransactionId id =
           client.ClientTransaction(data, conv, 0, DdeTransaction::Execute, kTimeoutAsync);
       EXPECT_NE(id, 0u);
-      while (!outcomes.count(id)) ui.WaitForEvents(-1);
+      while (!outcomes.count(id)) ui.WaitForEvents(kNoWaitHandle);
       results.push_back(outcomes[id]);
     }
     return results;
@@ -177,7 +177,7 @@ TEST_F(PeerRun, CommandsOfAClientThatHasLeftAreStillCarriedOut) {
   ASSERT_TRUE(pidFile >> peer);
   {
     PollUi ui;
-    DdeClient client(ui, dde::ServiceDirectory(machine), [](const DdeNotification&) {});
+    DdeClient client = MakeDdeClient(ui, dde::ServiceDirectory(machine), [](const DdeNotification&) {});
     const DdeConv conv = client.Connect(client.CreateStringHandle("PROGMAN"),
                                         client.CreateStringHandle(""), DdeContext{});
     ASSERT_NE(conv, 0u);

@@ -13,7 +13,7 @@
 #include "app/setup_application_qt.h"
 #include "app/startup.h"
 #include "demo/demo_distribution.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
 #include "support/gui_support.h"
 #include "wizard/main_win_qt.h"
@@ -26,7 +26,7 @@ struct Run {
     MachineOptions options;
     options.cdrom = DemoDistribution();
     CreateMachine(dir, options);
-    machine = std::make_unique<Machine>(dir);
+    machine = std::make_unique<EmulatedMachine>(dir);
     session = std::make_unique<Session>(*machine, ui, journal);
     StartUp(*session, "D:\\SETUP.EXE", {});
     ui.SetUserWaits(&waits);
@@ -47,7 +47,7 @@ struct Run {
   Journal journal;
   QtUserInterface ui{journal};
   LambdaWaits waits;
-  std::unique_ptr<Machine> machine;
+  std::unique_ptr<EmulatedMachine> machine;
   std::unique_ptr<Session> session;
   std::unique_ptr<SetupApplication> setup;
 };

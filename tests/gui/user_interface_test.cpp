@@ -129,12 +129,12 @@ void UserInterfaceTest::waitsBlockOnTheDescriptorWithoutSpinning() {
   int waits = 0;
   pollfd p{fds[0], POLLIN, 0};
   while (::poll(&p, 1, 0) == 0) {
-    ui.WaitForEvents(fds[0]);
+    ui.WaitForEvents(WaitHandle{fds[0]});
     ++waits;
   }
   // One wake for the timer's event, one for the descriptor at most.
   QVERIFY2(waits <= 3, qPrintable(QString::number(waits)));
-  ui.WaitForEvents(fds[0]);  // already readable: returns at once
+  ui.WaitForEvents(WaitHandle{fds[0]});  // already readable: returns at once
   close(fds[0]);
   close(fds[1]);
 
@@ -143,7 +143,7 @@ void UserInterfaceTest::waitsBlockOnTheDescriptorWithoutSpinning() {
   int idles = 0;
   user.onIdle = [&](const std::string&) { ++idles; };
   ui.SetUserWaits(&user);
-  ui.WaitForEvents(-1);
+  ui.WaitForEvents(kNoWaitHandle);
   QCOMPARE(idles, 1);
 }
 
@@ -153,7 +153,7 @@ void UserInterfaceTest::watchedDescriptorsRunWhenEventsRun() {
   int fds[2];
   QCOMPARE(pipe(fds), 0);
   int calls = 0;
-  ui.WatchDescriptor(fds[0], [&] {
+  ui.Watch(WaitHandle{fds[0]}, [&] {
     char c;
     QCOMPARE(read(fds[0], &c, 1), 1);
     ++calls;
@@ -161,9 +161,9 @@ void UserInterfaceTest::watchedDescriptorsRunWhenEventsRun() {
   ui.ProcessEvents();
   QCOMPARE(calls, 0);
   QCOMPARE(write(fds[1], "x", 1), 1);
-  ui.WaitForEvents(fds[0]);
+  ui.WaitForEvents(WaitHandle{fds[0]});
   QCOMPARE(calls, 1);
-  ui.UnwatchDescriptor(fds[0]);
+  ui.Unwatch(WaitHandle{fds[0]});
   QCOMPARE(write(fds[1], "y", 1), 1);
   ui.ProcessEvents();
   QCOMPARE(calls, 1);

@@ -56,7 +56,7 @@ class CopyDistributionTest : public CopyTest {
     };
   }
 
-  void Run() { CopyDistribution(win, session.SetupDir, "C:\\NOXWL"); }
+  void Run() { CopyDistribution(session, win, session.SetupDir, "C:\\NOXWL"); }
 
   std::vector<std::string> Statuses() const {
     std::vector<std::string> texts;

@@ -26,7 +26,7 @@ class CopyPackageFilesTest : public CopyTest {
     ui.onEvents = [this] { widths.push_back(win.CurFiles.width); };
   }
 
-  void Run() { CopyPackageFiles(win, "C:\\NOXWL", "A:\\", selection); }
+  void Run() { CopyPackageFiles(session, win, "C:\\NOXWL", "A:\\", selection); }
 
   PackageSelection selection{};
   std::vector<int> widths;

@@ -64,8 +64,8 @@ struct Starter {
   std::function<void()> effect;
 
   DdeConversation::ProgramStarter Bind() {
-    return [this](const std::string& line, int show) {
-      calls.emplace_back(line, show);
+    return [this](const std::string& line, ShowMode show) {
+      calls.emplace_back(line, static_cast<int>(show));
       if (effect) effect();
       return result;
     };

@@ -79,7 +79,7 @@ TEST(DemoDistribution, WordProcessorOpensTheCleanUpTemplate) {
   run.WriteDos("C:\\MACREMOV.DOT", "template");
   run.Pc().Files().ChangeDir("C:\\");
 
-  EXPECT_TRUE(RunProgram(run.session, "MACREMOV.DOT", std::nullopt, 1, true));
+  EXPECT_TRUE(RunProgram(run.session, "MACREMOV.DOT", std::nullopt, ShowMode::Normal, ProgramWait::UntilEnd));
   EXPECT_NE(run.ReadHost("logs/programs.log").find("opened\tC:\\WORDPROC\\WORDPROC.EXE\tC:\\\tC:\\MACREMOV.DOT"),
             std::string::npos)
       << run.ReadHost("logs/programs.log");

@@ -36,7 +36,7 @@ class SecondVaccinationTest : public CopyTest {
     return options;
   }
 
-  void Run() { CopySecondVaccinationFiles(win, "SECOND.ATV"); }
+  void Run() { CopySecondVaccinationFiles(session, win, "SECOND.ATV"); }
 
   std::vector<std::string> statuses;
 };

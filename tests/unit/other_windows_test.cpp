@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/other_windows.h"
+#include "platform/emulated/shell/window_sockets.h"
 #include "support/built_machine.h"
 
 namespace nox {

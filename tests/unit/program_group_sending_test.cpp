@@ -63,8 +63,8 @@ TEST(ProgramGroupSendingTest, TheGroupsCommandsGoOutInOrder) {
   s.built->machine.Files().MakeDir("C:\\NOX");
   s.built->machine.Files().Create("C:\\NOX\\AVADMIN.EXE");
 
-  DeleteOldGroup(*s.win);
-  SendProgramGroupCommands(*s.win, "C:\\NOX");
+  s.win->DdeConv.DeleteOldGroup();
+  SendProgramGroupCommands(s.win->session, s.win->DdeConv, "C:\\NOX");
 
   const std::vector<std::string> expected = {
       WithZero(R"([DeleteGroup("Tu-Var for Windows NT")])"),
@@ -87,8 +87,8 @@ TEST(ProgramGroupSendingTest, WithoutAConversationNothingIsSent) {
   // Manager runs.
   test::FakeDdeServer server(s.built->machine.Dir(), "PROGMAN",
                              test::FakeDdeServer::OnConnect::Accept);
-  DeleteOldGroup(*s.win);
-  SendProgramGroupCommands(*s.win, "C:\\NOX");
+  s.win->DdeConv.DeleteOldGroup();
+  SendProgramGroupCommands(s.win->session, s.win->DdeConv, "C:\\NOX");
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(server.Received().empty());
 }

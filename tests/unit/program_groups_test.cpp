@@ -12,7 +12,7 @@
 #include "integration/program_group.h"
 #include "platform/ansi_string.h"
 #include "platform/file_system.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
 #include "support/built_machine.h"
 #include "support/shell_link_reader.h"

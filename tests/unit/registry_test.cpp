@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/emulated/registry/emulated_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ class RegistryTest : public ::testing::Test {
 
   std::filesystem::path system() const { return dir_ / "system.reg"; }
   std::filesystem::path user() const { return dir_ / "user.reg"; }
-  std::unique_ptr<Registry> Open() { return std::make_unique<Registry>(system(), user(), faults_.Callback()); }
+  std::unique_ptr<Registry> Open() { return std::make_unique<EmulatedRegistry>(system(), user(), faults_.Callback()); }
 
   test::TempDir dir_;
   test::FaultTable faults_;
@@ -50,7 +50,7 @@ TEST_F(RegistryTest, SettingOneValueChangesOnlyItsLineAndTheKeyTime) {
   EXPECT_TRUE(std::regex_match(after[16], std::regex(R"(\[Software\\\\Test\] [0-9]+)"))) << after[16];
   EXPECT_TRUE(std::regex_match(after[17], std::regex("#time=[0-9a-f]{15}"))) << after[17];
   EXPECT_EQ(after[21], "\"Dword\"=dword:00000007");
-  EXPECT_EQ(Registry(system(), user(), {}).GetValue(RegRoot::LocalMachine, "Software\\Test", "Dword").value.data,
+  EXPECT_EQ(EmulatedRegistry(system(), user(), {}).GetValue(RegRoot::LocalMachine, "Software\\Test", "Dword").value.data,
             RegValue::Dword(7).data);
 }
 
@@ -100,7 +100,7 @@ TEST_F(RegistryTest, KeysValuesAndEnumeration) {
   EXPECT_EQ(reg->DeleteKey(lm, ""), kErrorAccessDenied);
   EXPECT_EQ(reg->DeleteKey(RegRoot::ClassesRoot, ""), kErrorAccessDenied);
 
-  Registry fresh(system(), user(), {});
+  EmulatedRegistry fresh(system(), user(), {});
   EXPECT_FALSE(fresh.KeyExists(lm, "Software\\KORVANE\\Tu-Var\\Sub"));
   EXPECT_TRUE(fresh.KeyExists(lm, "Software\\KORVANE\\NOXWALL\\Settings"));
   EXPECT_EQ(fresh.GetValue(lm, "Software\\Test", "Multi").error, kErrorFileNotFound);
@@ -144,7 +144,7 @@ TEST_F(RegistryTest, FailedWriteLeavesTheOldHiveAndForgetsTheChange) {
 
   std::filesystem::remove(TemporaryFileFor(system()));
   EXPECT_EQ(reg->SetValue(RegRoot::LocalMachine, "Software\\Test", "Dword", RegValue::Dword(9)), kErrorSuccess);
-  EXPECT_EQ(Registry(system(), user(), {}).GetValue(RegRoot::LocalMachine, "Software\\Test", "Dword").value.data,
+  EXPECT_EQ(EmulatedRegistry(system(), user(), {}).GetValue(RegRoot::LocalMachine, "Software\\Test", "Dword").value.data,
             RegValue::Dword(9).data);
 }
 
@@ -160,7 +160,7 @@ TEST_F(RegistryTest, TornHiveIsRefusedAndNeverOverwritten) {
   }
   EXPECT_THROW(reg->CreateKey(RegRoot::LocalMachine, "Software\\X"), HiveError);
   EXPECT_EQ(ReadText(system()), torn);
-  EXPECT_THROW(Registry(system(), user(), {}), HiveError);
+  EXPECT_THROW(EmulatedRegistry(system(), user(), {}), HiveError);
   // The user hive is a file of its own and still works.
   EXPECT_EQ(reg->CreateKey(RegRoot::CurrentUser, "Software"), kErrorSuccess);
 }
@@ -177,7 +177,7 @@ TEST_F(RegistryTest, ReadsTheHiveAgainAfterAnOutsideChange) {
   ASSERT_EQ(mine->SetValue(lm, "Software\\Test", "Mine", RegValue::String("m")), kErrorSuccess);
   ASSERT_EQ(other->SetValue(lm, "Software\\Test", "Other", RegValue::String("o")), kErrorSuccess);
   ASSERT_EQ(mine->SetValue(lm, "Software\\Test", "Binary", RegValue::String("b")), kErrorSuccess);
-  Registry fresh(system(), user(), {});
+  EmulatedRegistry fresh(system(), user(), {});
   for (const char* name : {"Mine", "Other", "Binary"}) EXPECT_TRUE(fresh.GetValue(lm, "Software\\Test", name).ok()) << name;
 
   // Rewritten in place with the same size, then removed.

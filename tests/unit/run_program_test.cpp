@@ -38,8 +38,8 @@ class RunProgramTest : public ::testing::Test {
 TEST_F(RunProgramTest, RefusalIsShownCutAndJournalled) {
   const std::string longName = "C:\\" + std::string(300, 'D') + "\\TUVAR.EXE";
   run.ui.Answer({Button::Ok, Button::Ok});
-  EXPECT_FALSE(RunProgram(run.session, "C:\\NOXWALL\\TUVAR.EXE", std::string("/SECURE"), 1, true));
-  EXPECT_FALSE(RunProgram(run.session, longName, std::nullopt, 6, false));
+  EXPECT_FALSE(RunProgram(run.session, "C:\\NOXWALL\\TUVAR.EXE", std::string("/SECURE"), ShowMode::Normal, ProgramWait::UntilEnd));
+  EXPECT_FALSE(RunProgram(run.session, longName, std::nullopt, ShowMode::Minimize, ProgramWait::NoWait));
 
   ASSERT_EQ(run.ui.shown.size(), 2u);
   const test::ScriptedUi::Shown& box = run.ui.shown[0];
@@ -68,7 +68,7 @@ TEST_F(RunProgramTest, WaitsForTheEndWhileEventsRun) {
   run.ui.onEvents = [&] {
     if (++passes == 3) LetItEnd();
   };
-  EXPECT_TRUE(RunProgram(run.session, "C:\\WAITER.EXE", std::nullopt, 1, true));
+  EXPECT_TRUE(RunProgram(run.session, "C:\\WAITER.EXE", std::nullopt, ShowMode::Normal, ProgramWait::UntilEnd));
   EXPECT_TRUE(fs::exists(run.Dir() / "done"));
   EXPECT_GE(passes, 3);
   EXPECT_EQ(run.ui.restored, 1);
@@ -79,7 +79,7 @@ TEST_F(RunProgramTest, WaitsForTheEndWhileEventsRun) {
 }
 
 TEST_F(RunProgramTest, WithoutWaitReturnsAfterOnePass) {
-  EXPECT_TRUE(RunProgram(run.session, "C:\\WAITER.EXE", std::string("/X"), 6, false));
+  EXPECT_TRUE(RunProgram(run.session, "C:\\WAITER.EXE", std::string("/X"), ShowMode::Minimize, ProgramWait::NoWait));
   EXPECT_EQ(run.ui.eventsProcessed, 1);
   EXPECT_EQ(run.ui.restored, 1);
   EXPECT_FALSE(fs::exists(run.Dir() / "done"));

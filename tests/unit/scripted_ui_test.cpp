@@ -18,13 +18,13 @@ TEST(ScriptedUi, DispatchesWatchedDescriptorsWhenEventsRun) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   int calls = 0;
-  ui.WatchDescriptor(fds[0], [&] { ++calls; });
+  ui.Watch(WaitHandle{fds[0]}, [&] { ++calls; });
   ui.ProcessEvents();
   EXPECT_EQ(calls, 0);
   ASSERT_EQ(write(fds[1], "x", 1), 1);
   ui.ProcessEvents();
   EXPECT_EQ(calls, 1);
-  ui.UnwatchDescriptor(fds[0]);
+  ui.Unwatch(WaitHandle{fds[0]});
   ui.ProcessEvents();
   EXPECT_EQ(calls, 1);
   close(fds[0]);

@@ -32,7 +32,7 @@ constexpr const char* kWaiter =
 
 class ShellExecuteTest : public ::testing::Test {
  protected:
-  Result<Process> Open(std::string_view file, std::optional<std::string> params = std::nullopt, int show = 1) {
+  Result<Process> Open(std::string_view file, std::optional<std::string> params = std::nullopt, ShowMode show = ShowMode::Normal) {
     return ShellExecuteOpen(run.Pc(), file, params, show);
   }
   // Starts, waits for the end, and gives the exit status.
@@ -119,7 +119,7 @@ TEST_F(ShellExecuteTest, ProcessEndedBySignal) {
   run.WriteDos("C:\\WAIT.COM", kWaiter);
   Result<Process> process = Open("C:\\WAIT.COM");
   ASSERT_TRUE(process.ok());
-  ::kill(process.value.Id(), SIGTERM);
+  ::kill(HostProcessId(process.value), SIGTERM);
   EXPECT_EQ(process.value.Wait(), 128u + SIGTERM);
 }
 
@@ -173,14 +173,14 @@ TEST_F(ShellExecuteTest, WinExecWaitsUntilTheProgramIsReady) {
                "eval \"exec $NOXWALL_READY_FD>&-\"\n"
                "while [ ! -e \"$NOXWALL_MACHINE/go\" ] && [ -d \"$NOXWALL_MACHINE\" ]; do sleep 0.02; done\n");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(WinExec(run.Pc(), "C:\\READY.EXE /X", 1), kWinExecStarted);
+  EXPECT_EQ(WinExec(run.Pc(), "C:\\READY.EXE /X", ShowMode::Normal), kWinExecStarted);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_TRUE(fs::exists(run.Dir() / "ready"));
   std::ofstream(run.Dir() / "go").put('\n');
 
-  EXPECT_EQ(WinExec(run.Pc(), "NOSUCH.EXE", 1), kErrorFileNotFound);
+  EXPECT_EQ(WinExec(run.Pc(), "NOSUCH.EXE", ShowMode::Normal), kErrorFileNotFound);
   run.WriteDos("C:\\TEXT.EXE", "plain text");
-  EXPECT_EQ(WinExec(run.Pc(), "C:\\TEXT.EXE", 1), kWinExecBadFormat);
+  EXPECT_EQ(WinExec(run.Pc(), "C:\\TEXT.EXE", ShowMode::Normal), kWinExecBadFormat);
 }
 
 }  // namespace

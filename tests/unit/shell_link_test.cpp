@@ -22,7 +22,7 @@ ShellLink Sample(bool unicode) {
   link.arguments = "/VERIFY";
   link.iconLocation = "C:\\Program Files\\NOXWALL\\TUVAR.EXE";
   link.iconIndex = 2;
-  link.showCommand = kShowMinNoActive;
+  link.showCommand = ShowMode::MinNoActive;
   link.hotKey = 0x0654;
   link.targetAttributes = 0x20;
   link.targetSize = 12345;
@@ -45,7 +45,7 @@ TEST(ShellLinkTest, ReadsBackWhatWasWritten) {
     EXPECT_EQ(read->arguments, "/VERIFY");
     EXPECT_EQ(read->iconLocation, "C:\\Program Files\\NOXWALL\\TUVAR.EXE");
     EXPECT_EQ(read->iconIndex, 2);
-    EXPECT_EQ(read->showCommand, kShowMinNoActive);
+    EXPECT_EQ(read->showCommand, static_cast<std::uint32_t>(ShowMode::MinNoActive));
     EXPECT_EQ(read->hotKey, 0x0654);
     EXPECT_EQ(read->attributes, 0x20u);
     EXPECT_EQ(read->size, 12345u);

@@ -45,9 +45,9 @@ TEST_F(StandinTest, TuvarSecureVaccinatesItsDriveRootAndDirectory) {
   InstallStandin("TUVAR.EXE");
   run.Pc().Files().ChangeDir("C:\\NOXWALL");
 
-  EXPECT_TRUE(RunProgram(run.session, "C:\\NOXWALL\\TUVAR.EXE", std::string("/VERIFY"), 1, true));
+  EXPECT_TRUE(RunProgram(run.session, "C:\\NOXWALL\\TUVAR.EXE", std::string("/VERIFY"), ShowMode::Normal, ProgramWait::UntilEnd));
   EXPECT_FALSE(Exists("C:\\VACCINE.ATV"));
-  EXPECT_TRUE(RunProgram(run.session, "C:\\NOXWALL\\TUVAR.EXE", std::string("/SECURE"), 1, true));
+  EXPECT_TRUE(RunProgram(run.session, "C:\\NOXWALL\\TUVAR.EXE", std::string("/SECURE"), ShowMode::Normal, ProgramWait::UntilEnd));
   EXPECT_TRUE(Exists("C:\\VACCINE.ATV"));
   EXPECT_TRUE(Exists("C:\\NOXWALL\\VACCINE.ATV"));
 
@@ -81,7 +81,7 @@ TEST_F(StandinTest, SystemTransferGoesThroughTheDisketteLimits) {
     }
     run.Pc().Settings().Set("Drive A:", "Capacity", c.capacity);
     run.Pc().Settings().Set("Drive A:", "WriteProtected", c.writeProtected ? "yes" : "no");
-    EXPECT_TRUE(RunProgram(run.session, sysca, std::string("C: A:"), 1, true));
+    EXPECT_TRUE(RunProgram(run.session, sysca, std::string("C: A:"), ShowMode::Normal, ProgramWait::UntilEnd));
     SCOPED_TRACE(std::string(c.capacity) + (c.writeProtected ? " write-protected" : ""));
     EXPECT_EQ(Exists("A:\\IO.SYS"), c.expected.io);
     EXPECT_EQ(Exists("A:\\MSDOS.SYS"), c.expected.msdos);
@@ -89,7 +89,7 @@ TEST_F(StandinTest, SystemTransferGoesThroughTheDisketteLimits) {
   }
   run.Pc().Settings().Set("Drive A:", "WriteProtected", "no");
   run.Pc().Settings().Set("Drive A:", "Capacity", "1457664");
-  ASSERT_TRUE(RunProgram(run.session, sysca, std::string("C: A:"), 1, true));
+  ASSERT_TRUE(RunProgram(run.session, sysca, std::string("C: A:"), ShowMode::Normal, ProgramWait::UntilEnd));
   EXPECT_EQ(files.GetAttributes("A:\\IO.SYS").value, files.GetAttributes("C:\\IO.SYS").value);
   Result<DosFile> copy = files.Open("A:\\COMMAND.COM", OpenMode::Read);
   Result<DosFile> original = files.Open("C:\\COMMAND.COM", OpenMode::Read);
@@ -109,7 +109,7 @@ TEST_F(StandinTest, WordProcessorOpensTheTemplateItIsAssociatedWith) {
   run.WriteDos("C:\\NOXWALL\\MACREMOV.DOT", "0123456789");
   run.Pc().Files().ChangeDir("C:\\NOXWALL");
 
-  EXPECT_TRUE(RunProgram(run.session, "MACREMOV.DOT", std::nullopt, 1, true));
+  EXPECT_TRUE(RunProgram(run.session, "MACREMOV.DOT", std::nullopt, ShowMode::Normal, ProgramWait::UntilEnd));
   const std::vector<std::string> log = Log();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[1], "opened\tC:\\WORDPROC\\WORDPROC.EXE\tC:\\NOXWALL\tC:\\NOXWALL\\MACREMOV.DOT (10 bytes)");
@@ -128,7 +128,7 @@ TEST_F(StandinTest, ResidentProgramRecordsMessagesAndEndsOnClose) {
     SCOPED_TRACE(resident.title);
     Install(resident.file, resident.script);
     // Returns once the program is ready, so its window is open by then.
-    ASSERT_EQ(WinExec(run.Pc(), resident.file, 1), kWinExecStarted);
+    ASSERT_EQ(WinExec(run.Pc(), resident.file, ShowMode::Normal), kWinExecStarted);
     std::optional<OtherWindow> window = FindWindowByTitle(run.Pc(), resident.title);
     ASSERT_TRUE(window);
 

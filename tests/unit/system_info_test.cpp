@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/registry.h"
+#include "platform/emulated/registry/emulated_registry.h"
 #include "support/hive_files.h"
 
 namespace nox {

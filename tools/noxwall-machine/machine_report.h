@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 
 namespace nox {
 

@@ -16,7 +16,7 @@
 #include "machine_progman.h"
 #include "machine_report.h"
 #include "platform/ansi_string.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
 
 namespace nox {
@@ -112,7 +112,7 @@ int Create(const Args& args) {
   options.computerName = AnsiFromUtf8(options.computerName);
   CreateMachine(args[0], options);
   if (options.cdrom) {
-    Machine machine(args[0]);
+    EmulatedMachine machine(args[0]);
     AddDemoWordProcessor(machine);
   }
   return 0;
@@ -176,7 +176,7 @@ void Check(Win32Error error, const std::string& what) {
 // Each registry action checks its arguments before it opens the machine.
 int RegQuery(const std::string& dir, const RegKey& k, const Args& rest) {
   if (rest.size() > 1) throw UsageError{"query takes KEY and at most one NAME"};
-  Machine machine(dir);
+  EmulatedMachine machine(dir);
   Registry& reg = machine.Reg();
   if (!reg.KeyExists(k.root, k.key)) throw ToolError{"no key " + Utf8FromAnsi(k.key)};
   if (rest.size() == 1) {
@@ -210,7 +210,7 @@ int RegSet(const std::string& dir, const RegKey& k, const Args& rest) {
   } else {
     throw UsageError{"the type is sz or dword, not '" + rest[1] + "'"};
   }
-  Machine machine(dir);
+  EmulatedMachine machine(dir);
   Registry& reg = machine.Reg();
   Check(reg.CreateKey(k.root, k.key), "creating the key");
   Check(reg.SetValue(k.root, k.key, name, value), "setting the value");
@@ -219,7 +219,7 @@ int RegSet(const std::string& dir, const RegKey& k, const Args& rest) {
 
 int RegDelete(const std::string& dir, const RegKey& k, const Args& rest) {
   if (rest.size() > 1) throw UsageError{"delete takes KEY and at most one NAME"};
-  Machine machine(dir);
+  EmulatedMachine machine(dir);
   Registry& reg = machine.Reg();
   if (rest.empty()) {
     Check(reg.DeleteKey(k.root, k.key), "deleting the key");
@@ -251,7 +251,7 @@ int Reg(const Args& args) {
 
 int Show(const Args& args) {
   if (args.size() != 1) throw UsageError{"show takes one DIR"};
-  Machine machine(args[0]);
+  EmulatedMachine machine(args[0]);
   ReportMachine(machine, std::cout);
   return 0;
 }
@@ -266,7 +266,7 @@ bool LiesInside(const fs::path& path, const fs::path& dir) {
 
 int Diskettes(const Args& args) {
   if (args.size() != 2) throw UsageError{"diskettes takes DIR and OUTDIR"};
-  Machine machine(args[0]);
+  EmulatedMachine machine(args[0]);
   const fs::path out = args[1];
   if (!LiesInside(out, machine.Dir())) {
     throw ToolError{"the diskettes must lie inside the machine directory " + args[0] + ", not at " + args[1]};
@@ -299,7 +299,7 @@ int Progman(const Args& args) {
   if (args.size() != 2 || (args[1] != "start" && args[1] != "stop")) {
     throw UsageError{"progman takes DIR and start or stop"};
   }
-  const Machine machine(args[0]);  // refuses a directory that is no machine
+  const EmulatedMachine machine(args[0]);  // refuses a directory that is no machine
   std::string message;
   const bool done = args[1] == "start" ? StartProgmanPeer(args[0], message)
                                        : StopProgmanPeer(args[0], message);

@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "platform/emulated/dde/dde_socket.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/dde/progman_commands.h"
 #include "platform/emulated/dde/program_groups.h"
 #include "platform/system_info.h"
@@ -88,7 +88,7 @@ bool Execute(nox::ProgramGroups& groups, const nox::ProgmanLog& log, std::string
 }
 
 int Serve(const std::filesystem::path& dir) {
-  nox::Machine machine(dir);
+  nox::EmulatedMachine machine(dir);
   nox::SystemInfo& system = machine.System();
   nox::ProgramGroups groups(machine.Files(), nox::ProgramsFolder(system),
                             system.PlatformId() == nox::kPlatformNt);

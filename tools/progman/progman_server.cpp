@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ansi_string.h"
-#include "platform/dde_client.h"
+#include "platform/emulated/dde/emulated_dde_client.h"
 #include "platform/emulated/dde/dde_socket.h"
 
 namespace nox {

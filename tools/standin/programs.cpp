@@ -5,7 +5,7 @@
 
 #include "platform/ansi_string.h"
 #include "platform/dos_path.h"
-#include "platform/other_windows.h"
+#include "platform/emulated/shell/window_sockets.h"
 #include "standin.h"
 
 namespace nox::standin {

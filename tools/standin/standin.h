@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 
 namespace nox::standin {
 
@@ -37,7 +37,7 @@ class Standin {
   std::string program_;
   std::string cwd_;
   std::vector<std::string> params_;
-  std::optional<Machine> machine_;
+  std::optional<EmulatedMachine> machine_;
 };
 
 // Tells whoever started the program that it is ready for requests.

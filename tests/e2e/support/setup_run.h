@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "demo/demo_distribution.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
-#include "platform/registry.h"
+#include "platform/emulated/registry/emulated_registry.h"
 #include "platform/text_file.h"
 #include "setup_process.h"
 
@@ -43,7 +43,7 @@ class SetupRun : public ::testing::Test {
   void MakeMachine(MachineOptions options = {}) {
     if (!options.cdrom) options.cdrom = DemoDistribution();
     CreateMachine(temp / "machine", options);
-    Machine machine(temp / "machine");
+    EmulatedMachine machine(temp / "machine");
     AddDemoWordProcessor(machine);
   }
 
@@ -107,14 +107,14 @@ class SetupRun : public ::testing::Test {
 
   // A file of the machine by its DOS path, as the program sees it.
   std::optional<std::string> DosFile(const std::string& path) {
-    Machine machine(temp / "machine");
+    EmulatedMachine machine(temp / "machine");
     Result<std::string> bytes = ReadWholeFile(machine.Files(), path);
     if (!bytes.ok()) return std::nullopt;
     return bytes.value;
   }
 
   std::optional<std::uint32_t> DosAttributes(const std::string& path) {
-    Machine machine(temp / "machine");
+    EmulatedMachine machine(temp / "machine");
     Result<std::uint32_t> attributes = machine.Files().GetAttributes(path);
     if (!attributes.ok()) return std::nullopt;
     return attributes.value;
@@ -122,7 +122,7 @@ class SetupRun : public ::testing::Test {
 
   // A string value of the machine's registry; nothing when absent.
   std::optional<std::string> Reg(RegRoot root, const std::string& key, const std::string& name) {
-    Machine machine(temp / "machine");
+    EmulatedMachine machine(temp / "machine");
     Result<RegValue> value = machine.Reg().GetValue(root, key, name);
     if (!value.ok()) return std::nullopt;
     return value.value.Text();
@@ -130,7 +130,7 @@ class SetupRun : public ::testing::Test {
 
   // Every value of a key, each as "sz:TEXT" or "dword:NUMBER".
   std::map<std::string, std::string> RegValues(RegRoot root, const std::string& key) {
-    Machine machine(temp / "machine");
+    EmulatedMachine machine(temp / "machine");
     std::map<std::string, std::string> values;
     for (const std::string& name : machine.Reg().ValueNames(root, key)) {
       RegValue value = machine.Reg().GetValue(root, key, name).value;
@@ -146,7 +146,7 @@ class SetupRun : public ::testing::Test {
   }
 
   bool RegKeyExists(RegRoot root, const std::string& key) {
-    Machine machine(temp / "machine");
+    EmulatedMachine machine(temp / "machine");
     return machine.Reg().KeyExists(root, key);
   }
 
@@ -165,7 +165,7 @@ class SetupRun : public ::testing::Test {
   // The files a directory of the machine holds, by host name.
   std::map<std::string, std::string> FilesIn(const std::string& dir) {
     std::map<std::string, std::string> files;
-    Machine machine(temp / "machine");
+    EmulatedMachine machine(temp / "machine");
     Result<fs::path> host = machine.Files().HostPath(dir);
     if (!host.ok() || !fs::is_directory(host.value)) return files;
     for (const auto& entry : fs::directory_iterator(host.value)) {

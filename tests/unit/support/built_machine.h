@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
 
 namespace nox::test {
@@ -35,7 +35,7 @@ struct BuiltMachine {
       : machine(Build(temp.path / "machine", options)) {}
 
   TempDir temp;
-  Machine machine;
+  EmulatedMachine machine;
 
  private:
   static std::filesystem::path Build(const std::filesystem::path& dir, const MachineOptions& options) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/emulated/files/emulated_file_system.h"
 #include "platform/emulated/machine/machine_ini.h"
 #include "support/test_machine.h"
 
@@ -14,7 +14,7 @@ namespace nox::test {
 struct MachineFiles {
   TestMachine machine;
   MachineIni ini{machine.IniPath()};
-  FileSystem files{machine.Dir(), ini, machine.DriveTypes()};
+  EmulatedFileSystem files{machine.Dir(), ini, machine.DriveTypes()};
 
   // Writes a whole file through the file services; the first error, if any.
   Win32Error WriteDos(std::string_view path, std::string_view content) {

@@ -2,7 +2,7 @@
 
 #include "session/journal.h"
 #include "session/session.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "support/scripted_ui.h"
 #include "support/test_machine.h"
 
@@ -12,7 +12,7 @@ namespace nox::test {
 // registry yet) with a scripted user.
 struct MachineSession {
   TestMachine dir;
-  Machine machine{dir.Dir()};
+  EmulatedMachine machine{dir.Dir()};
   ScriptedUi ui;
   Journal journal;
   Session session{machine, ui, journal};

@@ -50,11 +50,11 @@ class ScriptedUi : public UserInterface {
     DispatchReadable();
     if (onEvents) onEvents();
   }
-  void WatchDescriptor(int fd, std::function<void()> onReadable) override {
-    watched_[fd] = std::move(onReadable);
+  void Watch(WaitHandle handle, std::function<void()> onReadable) override {
+    watched_[static_cast<int>(handle.value)] = std::move(onReadable);
   }
-  void UnwatchDescriptor(int fd) override { watched_.erase(fd); }
-  void WaitForEvents(int) override { ProcessEvents(); }
+  void Unwatch(WaitHandle handle) override { watched_.erase(static_cast<int>(handle.value)); }
+  void WaitForEvents(WaitHandle) override { ProcessEvents(); }
   void RestoreApplication() override { ++restored; }
   [[noreturn]] void EndProgram() override { throw ProgramEnded{}; }
 

@@ -14,7 +14,7 @@
 #include "app/install_progress.h"
 #include "session/journal.h"
 #include "session/session.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
 #include "support/built_machine.h"
 #include "support/scripted_ui.h"

@@ -1,4 +1,4 @@
-#include "platform/dde_client.h"
+#include "platform/emulated/dde/emulated_dde_client.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/emulated/dde/dde_socket.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/user_interface.h"
 
 namespace nox {
@@ -57,36 +58,36 @@ std::optional<dde::Message> AwaitAnswer(int fd, dde::FrameReader& reader,
 
 }  // namespace
 
-DdeClient::DdeClient(UserInterface& ui, std::filesystem::path serviceDir, Callback callback,
-                     int connectTimeoutMs)
+DdeClient::Impl::Impl(UserInterface& ui, std::filesystem::path serviceDir, Callback callback,
+                      int connectTimeoutMs)
     : ui_(ui),
       serviceDir_(std::move(serviceDir)),
       callback_(std::move(callback)),
       connectTimeoutMs_(connectTimeoutMs) {}
 
-DdeClient::~DdeClient() {
+DdeClient::Impl::~Impl() {
   for (auto& [handle, conversation] : conversations_) {
     dde::SendMessage(conversation.fd, dde::Disconnect{}, 0);
     Close(conversation);
   }
 }
 
-DdeString DdeClient::CreateStringHandle(std::string_view text) {
+DdeString DdeClient::Impl::CreateStringHandle(std::string_view text) {
   const DdeString handle = nextHandle_++;
   strings_[handle] = std::string(text);
   return handle;
 }
 
-void DdeClient::FreeStringHandle(DdeString handle) {
+void DdeClient::Impl::FreeStringHandle(DdeString handle) {
   strings_.erase(handle);
 }
 
-std::string DdeClient::StringOf(DdeString handle) const {
+std::string DdeClient::Impl::StringOf(DdeString handle) const {
   auto it = strings_.find(handle);
   return it == strings_.end() ? std::string() : it->second;
 }
 
-DdeConv DdeClient::Connect(DdeString service, DdeString topic, const DdeContext& context) {
+DdeConv DdeClient::Impl::Connect(DdeString service, DdeString topic, const DdeContext& context) {
   if (!strings_.count(service) || (topic != 0 && !strings_.count(topic))) return 0;
   const std::string serviceName = StringOf(service);
   const std::string topicName = StringOf(topic);
@@ -112,25 +113,25 @@ DdeConv DdeClient::Connect(DdeString service, DdeString topic, const DdeContext&
   conversation.info.topic = topicName;
   conversation.info.format = accepted->format;
   conversations_.emplace(handle, std::move(conversation));
-  ui_.WatchDescriptor(fd, [this, handle] { OnReadable(handle); });
+  ui_.Watch(WaitHandle{fd}, [this, handle] { OnReadable(handle); });
   // Whatever came right behind the answer is delivered as soon as events run.
   return handle;
 }
 
-std::optional<DdeConvInfo> DdeClient::QueryConvInfo(DdeConv conv) const {
+std::optional<DdeConvInfo> DdeClient::Impl::QueryConvInfo(DdeConv conv) const {
   auto it = conversations_.find(conv);
   if (it == conversations_.end()) return std::nullopt;
   return it->second.info;
 }
 
-bool DdeClient::SetUserHandle(DdeConv conv, void* user) {
+bool DdeClient::Impl::SetUserHandle(DdeConv conv, void* user) {
   auto it = conversations_.find(conv);
   if (it == conversations_.end()) return false;
   it->second.info.user = user;
   return true;
 }
 
-bool DdeClient::Disconnect(DdeConv conv) {
+bool DdeClient::Impl::Disconnect(DdeConv conv) {
   auto it = conversations_.find(conv);
   if (it == conversations_.end()) return false;
   dde::SendMessage(it->second.fd, dde::Disconnect{}, 0);
@@ -139,7 +140,7 @@ bool DdeClient::Disconnect(DdeConv conv) {
   return true;
 }
 
-DdeData DdeClient::CreateDataHandle(std::string_view bytes, std::uint32_t format) {
+DdeData DdeClient::Impl::CreateDataHandle(std::string_view bytes, std::uint32_t format) {
   // The data of one transaction must fit in one frame with its header.
   if (bytes.size() > dde::kMaxFrameBody - 16) return 0;
   const DdeData handle = nextHandle_++;
@@ -147,11 +148,11 @@ DdeData DdeClient::CreateDataHandle(std::string_view bytes, std::uint32_t format
   return handle;
 }
 
-void DdeClient::FreeDataHandle(DdeData handle) {
+void DdeClient::Impl::FreeDataHandle(DdeData handle) {
   data_.erase(handle);
 }
 
-DdeTransactionId DdeClient::ClientTransaction(DdeData data, DdeConv conv, DdeString item,
+DdeTransactionId DdeClient::Impl::ClientTransaction(DdeData data, DdeConv conv, DdeString item,
                                               DdeTransaction type, std::uint32_t timeout) {
   auto block = data_.find(data);
   if (block == data_.end()) return 0;
@@ -171,7 +172,7 @@ DdeTransactionId DdeClient::ClientTransaction(DdeData data, DdeConv conv, DdeStr
   return id;
 }
 
-void DdeClient::OnReadable(DdeConv conv) {
+void DdeClient::Impl::OnReadable(DdeConv conv) {
   auto it = conversations_.find(conv);
   if (it == conversations_.end()) return;
   const bool open = dde::ReadAvailable(it->second.fd, it->second.reader);
@@ -198,7 +199,7 @@ void DdeClient::OnReadable(DdeConv conv) {
   if (!open || broken) Lost(conv);
 }
 
-void DdeClient::Lost(DdeConv conv) {
+void DdeClient::Impl::Lost(DdeConv conv) {
   auto it = conversations_.find(conv);
   if (it == conversations_.end()) return;
   void* user = it->second.info.user;
@@ -207,11 +208,34 @@ void DdeClient::Lost(DdeConv conv) {
   callback_({DdeNotificationKind::Disconnect, conv, 0, false, user});
 }
 
-void DdeClient::Close(Conversation& conversation) {
+void DdeClient::Impl::Close(Conversation& conversation) {
   if (conversation.fd < 0) return;
-  ui_.UnwatchDescriptor(conversation.fd);
+  ui_.Unwatch(WaitHandle{conversation.fd});
   ::close(conversation.fd);
   conversation.fd = -1;
+}
+
+DdeClient::DdeClient(Machine& machine, UserInterface& ui, Callback callback, int connectTimeoutMs)
+    : impl_(std::make_unique<Impl>(ui, dde::ServiceDirectory(MachineDir(machine)), std::move(callback),
+                                   connectTimeoutMs)) {}
+DdeClient::DdeClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+DdeClient::~DdeClient() = default;
+
+DdeString DdeClient::CreateStringHandle(std::string_view text) { return impl_->CreateStringHandle(text); }
+void DdeClient::FreeStringHandle(DdeString handle) { impl_->FreeStringHandle(handle); }
+DdeConv DdeClient::Connect(DdeString service, DdeString topic, const DdeContext& context) {
+  return impl_->Connect(service, topic, context);
+}
+std::optional<DdeConvInfo> DdeClient::QueryConvInfo(DdeConv conv) const { return impl_->QueryConvInfo(conv); }
+bool DdeClient::SetUserHandle(DdeConv conv, void* user) { return impl_->SetUserHandle(conv, user); }
+bool DdeClient::Disconnect(DdeConv conv) { return impl_->Disconnect(conv); }
+DdeData DdeClient::CreateDataHandle(std::string_view bytes, std::uint32_t format) {
+  return impl_->CreateDataHandle(bytes, format);
+}
+void DdeClient::FreeDataHandle(DdeData handle) { impl_->FreeDataHandle(handle); }
+DdeTransactionId DdeClient::ClientTransaction(DdeData data, DdeConv conv, DdeString item, DdeTransaction type,
+                                              std::uint32_t timeout) {
+  return impl_->ClientTransaction(data, conv, item, type, timeout);
 }
 
 }  // namespace nox

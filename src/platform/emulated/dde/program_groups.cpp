@@ -258,7 +258,7 @@ ProgmanOutcome ProgramGroups::AddItem(const ProgmanCommand& command) {
   link.iconLocation = Arg(command, 2);
   link.iconIndex = static_cast<std::int32_t>(iconIndex.value.value_or(0));
   link.hotKey = static_cast<std::uint16_t>(hotKey.value.value_or(0));
-  link.showCommand = minimize.value.value_or(0) != 0 ? kShowMinNoActive : kShowNormal;
+  link.showCommand = minimize.value.value_or(0) != 0 ? ShowMode::MinNoActive : ShowMode::Normal;
   link.unicode = unicode_;
   DescribeTarget(files_, link);
 

@@ -34,6 +34,7 @@ struct DirSearch::State {
   std::string dirHost;  // the host directory listed
   std::string root;     // the host root of its drive or share
   std::string machine;  // the machine directory
+  std::shared_ptr<PendingWriters> writers;
   FindData current;
   // The current entry (candidates[next - 1]) has its attributes, size and
   // time still to be read.
@@ -135,7 +136,7 @@ bool DirSearch::CurrentIsDirectory() const {
 
 Win32Error DirSearch::Next() {
   if (!state_) return kErrorInvalidHandle;
-  FlushPendingWrites();
+  state_->writers->FlushAll();
   return state_->Advance();
 }
 
@@ -169,6 +170,7 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
   state->dirHost = dir.value.host;
   state->root = dir.value.root;
   state->machine = impl_->machineDir;
+  state->writers = impl_->writers;
   using Kind = DirSearch::State::Kind;
   if (dir.value.IsRoot() && (attributeMask & kAttrVolumeLabel) && !dir.value.dos.IsUnc()) {
     std::string label = impl_->SettingsOf(dir.value.dos).label;

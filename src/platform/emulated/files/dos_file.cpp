@@ -17,23 +17,12 @@ namespace nox {
 
 namespace {
 
-std::vector<DosFile::State*>& PendingWriters() {
-  static std::vector<DosFile::State*> writers;
-  return writers;
-}
-
 void Forget(DosFile::State* state) {
-  auto& writers = PendingWriters();
+  auto& writers = state->writers->states;
   writers.erase(std::remove(writers.begin(), writers.end(), state), writers.end());
 }
 
-void Remember(DosFile::State* state) {
-  auto& writers = PendingWriters();
-  // Registered after the list exists, so it runs before the list goes.
-  static const bool registered = std::atexit(FlushPendingWrites) == 0;
-  (void)registered;
-  writers.push_back(state);
-}
+void Remember(DosFile::State* state) { state->writers->states.push_back(state); }
 
 Win32Error WriteAt(int fd, const char* data, std::size_t size, std::uint64_t offset) {
   std::size_t done = 0;
@@ -50,9 +39,9 @@ Win32Error WriteAt(int fd, const char* data, std::size_t size, std::uint64_t off
 
 }  // namespace
 
-void FlushPendingWrites() {
+void PendingWriters::FlushAll() {
   // Flushing takes each writer off the list.
-  while (!PendingWriters().empty()) PendingWriters().back()->Flush();
+  while (!states.empty()) IgnoreError(states.back()->Flush());
 }
 
 DosFile::State::~State() {
@@ -70,8 +59,9 @@ Win32Error DosFile::State::Flush() {
 }
 
 Win32Error DosFile::State::FlushFile() {
-  for (std::size_t i = PendingWriters().size(); i-- > 0;) {
-    State* other = PendingWriters()[i];
+  std::vector<State*>& states = writers->states;
+  for (std::size_t i = states.size(); i-- > 0;) {
+    State* other = states[i];
     if (other != this && other->device == device && other->inode == inode) other->Flush();
   }
   return Flush();
@@ -143,7 +133,7 @@ Win32Error DosFile::Write(const void* buffer, std::size_t size) {
   if (state_->capacity) {
     DriveUsage& usage = *state_->usage;
     if (!usage.valid) {
-      FlushPendingWrites();
+      state_->writers->FlushAll();
       usage.used = UsedBytes(state_->root);
       usage.valid = true;
     }

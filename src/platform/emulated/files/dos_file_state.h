@@ -39,6 +39,7 @@ struct DosFile::State {
   std::uint64_t bufferStart = 0;  // file offset of buffer[0]
   std::size_t pending = 0;
   Win32Error deferred = kErrorSuccess;  // a failed write found while flushing
+  std::shared_ptr<PendingWriters> writers;
 
   ~State();
   Win32Error Flush();

@@ -50,7 +50,7 @@ std::uint64_t SumDir(int fd) {
 
 // The root of a drive whose medium is in the drive.
 Result<std::string> PresentRoot(FileSystem::Impl& impl, char drive) {
-  FlushPendingWrites();
+  impl.writers->FlushAll();
   auto root = impl.DriveRoot(drive);
   if (!root.ok()) return root;
   struct stat st {};

@@ -56,6 +56,7 @@ Result<StatePtr> OpenState(FileSystem::Impl& impl, const Located& at, int flags,
   if (fd < 0) return Failure<StatePtr>(ErrorFromErrno(errno));
   auto state = std::make_unique<DosFile::State>();
   state->fd = fd;
+  state->writers = impl.writers;
   const int access = flags & O_ACCMODE;
   state->canRead = access == O_RDONLY || access == O_RDWR;
   state->canWrite = access == O_WRONLY || access == O_RDWR;

@@ -1,4 +1,4 @@
-#include "platform/file_system.h"
+#include "platform/emulated/files/emulated_file_system.h"
 
 #include <sys/stat.h>
 
@@ -8,11 +8,15 @@
 
 namespace nox {
 
-FileSystem::FileSystem(std::filesystem::path machineDir, MachineIni& settings,
-                       std::function<std::string(char)> driveTypeName)
-    : impl_(std::make_unique<Impl>(std::move(machineDir), settings, std::move(driveTypeName))) {}
+FileSystem::FileSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 FileSystem::~FileSystem() = default;
+
+EmulatedFileSystem::EmulatedFileSystem(std::filesystem::path machineDir, MachineIni& settings,
+                                       std::function<std::string(char)> driveTypeName)
+    : FileSystem(std::make_unique<Impl>(std::move(machineDir), settings, std::move(driveTypeName))) {}
+
+void FileSystem::FlushWrites() { impl_->writers->FlushAll(); }
 
 Win32Error FileSystem::ChangeDir(std::string_view path) {
   auto at = impl_->Locate(path);

@@ -28,6 +28,15 @@ struct DriveUsage {
   std::uint64_t used = 0;
 };
 
+// The open files of one file system whose written bytes are still held
+// back: each is handed to the host before any other file service call and
+// when the file system goes.
+struct PendingWriters {
+  std::vector<DosFile::State*> states;
+
+  void FlushAll();
+};
+
 // A DOS path resolved on the host.
 struct Located {
   DosLocation dos;                     // absolute; existing names as stored
@@ -76,6 +85,8 @@ struct FileSystem::Impl : CurrentDirs {
   char currentDrive = 'C';
 
   std::array<std::shared_ptr<DriveUsage>, 26> usage;
+  // Shared with the open files, which may outlive the file system.
+  std::shared_ptr<PendingWriters> writers = std::make_shared<PendingWriters>();
 
   const DosLocation& Current() const override;
   const DosLocation& CurrentOf(char drive) const override;

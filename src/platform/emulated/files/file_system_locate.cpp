@@ -56,6 +56,7 @@ FileSystem::Impl::Impl(std::filesystem::path dir, MachineIni& ini,
 }
 
 FileSystem::Impl::~Impl() {
+  writers->FlushAll();
   if (machineFd >= 0) close(machineFd);
 }
 
@@ -91,7 +92,7 @@ Result<Located> FileSystem::Impl::Locate(std::string_view path) {
 }
 
 Result<Located> FileSystem::Impl::LocateAt(const DosLocation& location, bool checkKnown) {
-  FlushPendingWrites();
+  writers->FlushAll();
   auto root = RootOf(location);
   if (!root.ok()) return Failure<Located>(root.error);
   if (!location.IsUnc()) UsageOf(location.drive)->valid = false;

@@ -21,9 +21,9 @@ struct Machine::Impl {
 
   std::filesystem::path dir;
   MachineIni settings;
-  Registry registry;
-  FileSystem files;
-  SystemInfo system;
+  std::unique_ptr<Registry> registry;
+  std::unique_ptr<FileSystem> files;
+  std::unique_ptr<SystemInfo> system;
 };
 
 // An emulated Windows 95 or NT PC: one directory laid out as a Wine prefix
@@ -33,7 +33,7 @@ class EmulatedMachine : public Machine {
   // Throws MachineError.
   explicit EmulatedMachine(std::filesystem::path dir);
 
-  const std::filesystem::path& Dir() { return Backend().dir; }
+  const std::filesystem::path& Dir() const { return Backend().dir; }
   MachineIni& Settings() { return Backend().settings; }
 };
 

@@ -1,9 +1,11 @@
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 
 #include <cctype>
 #include <system_error>
 
 #include "platform/ansi_string.h"
+#include "platform/emulated/files/emulated_file_system.h"
+#include "platform/emulated/registry/emulated_registry.h"
 
 namespace nox {
 namespace {
@@ -24,22 +26,34 @@ std::filesystem::path CheckedMachineDir(std::filesystem::path dir) {
 
 }  // namespace
 
-Machine::Machine(std::filesystem::path dir) try
-    : dir_(CheckedMachineDir(std::move(dir))),
-      settings_(dir_ / "machine.ini"),
-      registry_(dir_ / "system.reg", dir_ / "user.reg",
-                [this](std::string_view name) { return settings_.Fault(name); }),
-      files_(dir_, settings_,
-             [this](char letter) -> std::string {
-               const std::string name{static_cast<char>(std::tolower(static_cast<unsigned char>(letter))), ':'};
-               Result<RegValue> type = registry_.GetValue(RegRoot::LocalMachine, kDrivesKey, name);
-               return type.ok() ? type.value.Text() : std::string();
-             }),
-      system_(registry_) {
+Machine::Impl::Impl(std::filesystem::path machineDir) try
+    : dir(CheckedMachineDir(std::move(machineDir))),
+      settings(dir / "machine.ini"),
+      registry(std::make_unique<EmulatedRegistry>(dir / "system.reg", dir / "user.reg",
+                                                  [this](std::string_view name) { return settings.Fault(name); })),
+      files(std::make_unique<EmulatedFileSystem>(
+          dir, settings,
+          [this](char letter) -> std::string {
+            const std::string name{static_cast<char>(std::tolower(static_cast<unsigned char>(letter))), ':'};
+            Result<RegValue> type = registry->GetValue(RegRoot::LocalMachine, kDrivesKey, name);
+            return type.ok() ? type.value.Text() : std::string();
+          })),
+      system(std::make_unique<EmulatedSystemInfo>(*registry)) {
 } catch (const HiveError& e) {
   throw MachineError(std::string("the machine's registry cannot be read: ") + e.what());
 } catch (const std::filesystem::filesystem_error& e) {
   throw MachineError(std::string("the machine cannot be opened: ") + e.what());
 }
+
+Machine::Machine(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Machine::~Machine() = default;
+
+FileSystem& Machine::Files() { return *impl_->files; }
+Registry& Machine::Reg() { return *impl_->registry; }
+SystemInfo& Machine::System() { return *impl_->system; }
+
+EmulatedMachine::EmulatedMachine(std::filesystem::path dir)
+    : Machine(std::make_unique<Impl>(std::move(dir))) {}
 
 }  // namespace nox

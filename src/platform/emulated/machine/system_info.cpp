@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/ansi_string.h"
-#include "platform/registry.h"
+#include "platform/emulated/registry/emulated_registry.h"
 
 namespace nox {
 namespace {
@@ -76,10 +76,18 @@ std::string Expand(Registry& registry, std::string_view text, const std::string&
 
 }  // namespace
 
-SystemInfo::SystemInfo(Registry& registry) : registry_(registry) {}
+struct SystemInfo::Impl {
+  Registry& registry;
+};
+
+SystemInfo::SystemInfo(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SystemInfo::~SystemInfo() = default;
+
+EmulatedSystemInfo::EmulatedSystemInfo(Registry& registry)
+    : SystemInfo(std::make_unique<Impl>(Impl{registry})) {}
 
 int SystemInfo::PlatformId() {
-  std::optional<std::string> version = StringValue(registry_, kWineKey, "Version", RegRoot::CurrentUser);
+  std::optional<std::string> version = StringValue(impl_->registry, kWineKey, "Version", RegRoot::CurrentUser);
   if (!version) return kPlatformNt;
   for (const auto& [name, platform] : kNonNtVersions) {
     if (SameText(*version, name)) return platform;
@@ -88,13 +96,13 @@ int SystemInfo::PlatformId() {
 }
 
 Result<std::string> SystemInfo::ComputerName() {
-  std::optional<std::string> name = StringValue(registry_, kComputerNameKey, "ComputerName");
+  std::optional<std::string> name = StringValue(impl_->registry, kComputerNameKey, "ComputerName");
   if (!name) return Failure<std::string>(kErrorFileNotFound);
   return Success(Short(*name));
 }
 
 std::string SystemInfo::WindowsDirectory() {
-  std::optional<std::string> dir = StringValue(registry_, kCurrentVersionKey, "SystemRoot");
+  std::optional<std::string> dir = StringValue(impl_->registry, kCurrentVersionKey, "SystemRoot");
   if (!dir) return PlatformId() == kPlatformNt ? "C:\\WINNT" : "C:\\WINDOWS";
   // Callers append "\SYSTEM32..." to it: no trailing backslash but a root's.
   while (dir->size() > 3 && dir->back() == '\\') dir->pop_back();
@@ -102,11 +110,11 @@ std::string SystemInfo::WindowsDirectory() {
 }
 
 std::string SystemInfo::ComSpec() {
-  std::optional<std::string> comspec = StringValue(registry_, kEnvironmentKey, "ComSpec");
+  std::optional<std::string> comspec = StringValue(impl_->registry, kEnvironmentKey, "ComSpec");
   if (!comspec) {
     return PlatformId() == kPlatformNt ? Short(WindowsDirectory() + "\\SYSTEM32\\CMD.EXE") : "C:\\COMMAND.COM";
   }
-  return Short(Expand(registry_, *comspec, WindowsDirectory(), 0));
+  return Short(Expand(impl_->registry, *comspec, WindowsDirectory(), 0));
 }
 
 }  // namespace nox

@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/emulated/registry/emulated_registry.h"
 
 #include <array>
 #include <utility>
@@ -154,19 +154,30 @@ RegValue RegValue::Dword(std::uint32_t number) {
 
 std::string RegValue::Text() const { return data.substr(0, data.find('\0')); }
 
-Registry::Registry(std::filesystem::path systemReg, std::filesystem::path userReg,
-                   std::function<std::optional<std::string>(std::string_view)> faultFor)
-    : impl_(std::make_unique<Impl>()) {
-  impl_->machine.path = std::move(systemReg);
-  impl_->machine.header = kMachineHeader;
-  impl_->machine.rootName = "HKLM\\";
-  impl_->user.path = std::move(userReg);
-  impl_->user.header = kUserHeader;
-  impl_->user.rootName = "HKCU\\";
-  impl_->faultFor = std::move(faultFor);
-  Impl::Refresh(impl_->machine);
-  Impl::Refresh(impl_->user);
+namespace {
+
+std::unique_ptr<Registry::Impl> OpenHives(std::filesystem::path systemReg, std::filesystem::path userReg,
+                                          std::function<std::optional<std::string>(std::string_view)> faultFor) {
+  auto impl = std::make_unique<Registry::Impl>();
+  impl->machine.path = std::move(systemReg);
+  impl->machine.header = kMachineHeader;
+  impl->machine.rootName = "HKLM\\";
+  impl->user.path = std::move(userReg);
+  impl->user.header = kUserHeader;
+  impl->user.rootName = "HKCU\\";
+  impl->faultFor = std::move(faultFor);
+  Registry::Impl::Refresh(impl->machine);
+  Registry::Impl::Refresh(impl->user);
+  return impl;
 }
+
+}  // namespace
+
+Registry::Registry(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+EmulatedRegistry::EmulatedRegistry(std::filesystem::path systemReg, std::filesystem::path userReg,
+                                   std::function<std::optional<std::string>(std::string_view)> faultFor)
+    : Registry(OpenHives(std::move(systemReg), std::move(userReg), std::move(faultFor))) {}
 
 Registry::~Registry() = default;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/emulated/files/fold_index.h"
-#include "platform/registry.h"
+#include "platform/emulated/registry/emulated_registry.h"
 
 namespace nox {
 

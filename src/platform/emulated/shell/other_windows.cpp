@@ -1,4 +1,4 @@
-#include "platform/other_windows.h"
+#include "platform/emulated/shell/window_sockets.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 
 namespace nox {
 namespace {
@@ -139,8 +139,8 @@ void MakePrivateDir(const fs::path& dir) {
 
 }  // namespace
 
-std::optional<OtherWindow> FindWindowByTitle(const Machine& machine, std::string_view title) {
-  return FindWindowByTitle(machine.Dir(), title);
+std::optional<OtherWindow> FindWindowByTitle(Machine& machine, std::string_view title) {
+  return FindWindowByTitle(MachineDir(machine), title);
 }
 
 std::optional<OtherWindow> FindWindowByTitle(const fs::path& machineDir, std::string_view title) {
@@ -153,16 +153,19 @@ std::optional<OtherWindow> FindWindowByTitle(const fs::path& machineDir, std::st
       RemoveEntry(dir, id);
       continue;
     }
-    return OtherWindow{dir, id, std::string(title)};
+    return OtherWindow{std::string(title), (dir / id).string()};
   }
   return std::nullopt;
 }
 
 std::int64_t SendMessageAndWait(const OtherWindow& window, unsigned message, std::uint64_t wParam,
                                 std::int64_t lParam) {
-  Fd connection(Connect(window.directory, window.id));
+  const fs::path handle(window.handle);
+  const fs::path directory = handle.parent_path();
+  const std::string id = handle.filename().string();
+  Fd connection(Connect(directory, id));
   if (connection.get() < 0) {
-    RemoveEntry(window.directory, window.id);
+    RemoveEntry(directory, id);
     return 0;
   }
   char request[kRequestSize];

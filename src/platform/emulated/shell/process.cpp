@@ -82,56 +82,55 @@ int OpenPidFd(pid_t pid) {
 
 }  // namespace
 
-Process::~Process() { Release(); }
-
-Process::Process(Process&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)),
-      pidfd_(std::exchange(other.pidfd_, -1)),
-      readyFd_(std::exchange(other.readyFd_, -1)),
-      status_(std::exchange(other.status_, std::nullopt)) {}
-
-Process& Process::operator=(Process&& other) noexcept {
-  if (this != &other) {
-    Release();
-    pid_ = std::exchange(other.pid_, -1);
-    pidfd_ = std::exchange(other.pidfd_, -1);
-    readyFd_ = std::exchange(other.readyFd_, -1);
-    status_ = std::exchange(other.status_, std::nullopt);
-  }
-  return *this;
+std::uint32_t Process::State::ExitStatus() {
+  if (pid <= 0) return 0;
+  if (status) return *status;
+  int raw = 0;
+  const pid_t r = ::waitpid(pid, &raw, WNOHANG);
+  if (r == 0) return kStillActive;
+  status = r == pid ? StatusFromWait(raw) : kErrorGenFailure;
+  return *status;
 }
 
-void Process::Release() {
-  if (pid_ > 0 && !status_ && ExitStatus() == kStillActive) Orphans().push_back(pid_);
-  CloseFd(pidfd_);
-  CloseFd(readyFd_);
-  pid_ = -1;
-  status_.reset();
+Process::State::~State() {
+  if (pid > 0 && !status && ExitStatus() == kStillActive) Orphans().push_back(pid);
+  CloseFd(pidfd);
+  CloseFd(readyFd);
   CollectOrphans();
 }
 
-std::uint32_t Process::ExitStatus() {
-  if (pid_ <= 0) return 0;
-  if (status_) return *status_;
-  int status = 0;
-  const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-  if (r == 0) return kStillActive;
-  status_ = r == pid_ ? StatusFromWait(status) : kErrorGenFailure;
-  return *status_;
-}
+Process::Process() = default;
+Process::Process(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Process::~Process() = default;
+Process::Process(Process&& other) noexcept = default;
+Process& Process::operator=(Process&& other) noexcept = default;
+
+bool Process::Valid() const { return state_ && state_->pid > 0; }
+
+std::uint32_t Process::ExitStatus() { return state_ ? state_->ExitStatus() : 0; }
 
 std::uint32_t Process::Wait() {
-  while (ExitStatus() == kStillActive) {
-    if (pidfd_ >= 0) {
-      pollfd p{pidfd_, POLLIN, 0};
+  if (!state_) return 0;
+  State& s = *state_;
+  while (s.ExitStatus() == kStillActive) {
+    if (s.pidfd >= 0) {
+      pollfd p{s.pidfd, POLLIN, 0};
       ::poll(&p, 1, -1);
     } else {
-      int status = 0;
-      if (::waitpid(pid_, &status, 0) == pid_) status_ = StatusFromWait(status);
+      int raw = 0;
+      if (::waitpid(s.pid, &raw, 0) == s.pid) s.status = StatusFromWait(raw);
     }
   }
-  return ExitStatus();
+  return s.ExitStatus();
 }
+
+WaitHandle Process::EndHandle() const {
+  return state_ && state_->pidfd >= 0 ? WaitHandle{state_->pidfd} : kNoWaitHandle;
+}
+
+pid_t HostProcessId(const Process& process) { return process.Valid() ? process.Backend()->pid : -1; }
+
+int ReadyDescriptor(const Process& process) { return process.Backend() ? process.Backend()->readyFd : -1; }
 
 Result<Process> StartHostProcess(const HostCommand& command) {
   CollectOrphans();
@@ -167,11 +166,11 @@ Result<Process> StartHostProcess(const HostCommand& command) {
     CloseFd(readyPipe[0]);
     return Failure<Process>(ErrorFromErrno(error));
   }
-  Process process;
-  process.pid_ = pid;
-  process.pidfd_ = OpenPidFd(pid);
-  process.readyFd_ = readyPipe[0];
-  return Success(std::move(process));
+  auto state = std::make_unique<Process::State>();
+  state->pid = pid;
+  state->pidfd = OpenPidFd(pid);
+  state->readyFd = readyPipe[0];
+  return Success(Process(std::move(state)));
 }
 
 std::optional<std::filesystem::path> FindHostExecutable(const std::string& name) {

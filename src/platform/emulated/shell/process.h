@@ -9,16 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/shell_execute.h"
 #include "platform/win32_error.h"
 
 namespace nox {
-
-// Refusals of a start, beside the file errors of win32_error.h.
-inline constexpr Win32Error kErrorGenFailure = 31;
-inline constexpr Win32Error kErrorBadExeFormat = 193;
-
-// The exit status a process reports while it still runs.
-inline constexpr std::uint32_t kStillActive = 259;
 
 // The environment variable that names the descriptor a started program
 // closes once it is ready for requests (see StartHostProcess).
@@ -36,42 +30,26 @@ struct HostCommand {
   bool readyPipe = false;
 };
 
-// A started program: the handle through which the setup program watches it.
-// Move-only. Dropping the handle leaves the program running (its end is
-// collected later, so that no finished process lingers).
-class Process {
- public:
-  Process() = default;
-  ~Process();
-  Process(Process&& other) noexcept;
-  Process& operator=(Process&& other) noexcept;
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
-  // False for a start that gave no process to watch.
-  bool Valid() const { return pid_ > 0; }
-  pid_t Id() const { return pid_; }
-
-  // kStillActive while the process runs; then its exit code (128 plus the
-  // signal number for a process ended by a signal). 0 without a process.
-  std::uint32_t ExitStatus();
-  // Blocks until the process has ended; its exit status.
-  std::uint32_t Wait();
-  // Readable once the process has ended; -1 without a process.
-  int Descriptor() const { return pidfd_; }
+// What the emulated backend keeps of a started host process. A process
+// ended by a signal reports 128 plus the signal number. A handle dropped
+// while its process runs leaves the end to be collected later, so that no
+// finished process lingers.
+struct Process::State {
+  pid_t pid = -1;
+  int pidfd = -1;  // readable once the process has ended
   // Reaches end-of-file once the program has said it is ready for requests
   // (or has ended); -1 unless the start asked for it.
-  int ReadyDescriptor() const { return readyFd_; }
+  int readyFd = -1;
+  std::optional<std::uint32_t> status;
 
- private:
-  friend Result<Process> StartHostProcess(const HostCommand& command);
-  void Release();
-
-  pid_t pid_ = -1;
-  int pidfd_ = -1;
-  int readyFd_ = -1;
-  std::optional<std::uint32_t> status_;
+  ~State();
+  std::uint32_t ExitStatus();
 };
+
+// The host's id of a started process; -1 without one.
+pid_t HostProcessId(const Process& process);
+// The descriptor of Process::State::readyFd; -1 without one.
+int ReadyDescriptor(const Process& process);
 
 // Starts a host process. Errors are the system's refusal as a Win32 error:
 // 2 no such executable, 3 a missing directory, 5 not allowed,

@@ -10,7 +10,8 @@
 
 #include "platform/ansi_string.h"
 #include "platform/emulated/shell/command_line.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
+#include "platform/emulated/shell/process.h"
 #include "platform/emulated/shell/program_search.h"
 
 namespace nox {
@@ -77,7 +78,7 @@ Result<HostCommand> CommandForProgram(Machine& machine, const std::string& progr
     if (!wine) return Failure<HostCommand>(kErrorBadExeFormat);
     command.executable = *wine;
     command.arguments = {wine->string(), Utf8FromAnsi(program)};
-    command.environment.emplace_back("WINEPREFIX", std::filesystem::absolute(machine.Dir()).string());
+    command.environment.emplace_back("WINEPREFIX", std::filesystem::absolute(MachineDir(machine)).string());
   } else {
     return Failure<HostCommand>(kErrorBadExeFormat);
   }
@@ -86,7 +87,7 @@ Result<HostCommand> CommandForProgram(Machine& machine, const std::string& progr
 
 // Starts a located program file with a parameter text.
 Result<Process> StartProgramFile(Machine& machine, const std::string& program, std::string_view params,
-                                 int showCmd, bool readyPipe) {
+                                 ShowMode showCmd, bool readyPipe) {
   if (!IsProgramFile(program)) return Failure<Process>(kErrorBadExeFormat);
   Result<HostCommand> command = CommandForProgram(machine, program);
   if (!command.ok()) return Failure<Process>(command.error);
@@ -96,10 +97,10 @@ Result<Process> StartProgramFile(Machine& machine, const std::string& program, s
   command.value.workingDir = HostWorkingDir(files);
   command.value.readyPipe = readyPipe;
   auto& env = command.value.environment;
-  env.emplace_back("NOXWALL_MACHINE", std::filesystem::absolute(machine.Dir()).string());
+  env.emplace_back("NOXWALL_MACHINE", std::filesystem::absolute(MachineDir(machine)).string());
   env.emplace_back("NOXWALL_PROGRAM", Utf8FromAnsi(program));
   env.emplace_back("NOXWALL_CWD", Utf8FromAnsi(files.CurrentDir()));
-  env.emplace_back("NOXWALL_SHOW", std::to_string(showCmd));
+  env.emplace_back("NOXWALL_SHOW", std::to_string(static_cast<int>(showCmd)));
   env.emplace_back("NOXWALL_BIN", OwnBinaryDir().string());
   return StartHostProcess(command.value);
 }
@@ -138,7 +139,7 @@ Result<std::string> OpenCommandFor(Registry& registry, const std::string& docume
 }
 
 Result<Process> OpenDocument(Machine& machine, const std::string& document, const std::optional<std::string>& params,
-                             int showCmd) {
+                             ShowMode showCmd) {
   Result<std::string> command = OpenCommandFor(machine.Reg(), document);
   if (!command.ok()) return Failure<Process>(command.error);
   std::string line = command.value;
@@ -161,8 +162,8 @@ unsigned WinExecError(Win32Error error) {
 // ended; the process's own end counts as well.
 void WaitUntilReady(const Process& process) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMilliseconds);
-  std::array<pollfd, 2> watched = {pollfd{process.ReadyDescriptor(), POLLIN, 0},
-                                   pollfd{process.Descriptor(), POLLIN, 0}};
+  std::array<pollfd, 2> watched = {pollfd{ReadyDescriptor(process), POLLIN, 0},
+                                   pollfd{static_cast<int>(process.EndHandle().value), POLLIN, 0}};
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
@@ -174,14 +175,14 @@ void WaitUntilReady(const Process& process) {
 }  // namespace
 
 Result<Process> ShellExecuteOpen(Machine& machine, std::string_view file, const std::optional<std::string>& params,
-                                 int showCmd) {
+                                 ShowMode showCmd) {
   Result<std::string> found = LocateFile(machine.Files(), machine.System(), file);
   if (!found.ok()) return Failure<Process>(found.error);
   if (IsProgramFile(found.value)) return StartProgramFile(machine, found.value, params.value_or(""), showCmd, false);
   return OpenDocument(machine, found.value, params, showCmd);
 }
 
-unsigned WinExec(Machine& machine, std::string_view commandLine, int showCmd) {
+unsigned WinExec(Machine& machine, std::string_view commandLine, ShowMode showCmd) {
   Result<CommandLineParts> parts = LocateCommandProgram(machine, commandLine);
   if (!parts.ok()) return WinExecError(parts.error);
   Result<Process> process = StartProgramFile(machine, parts.value.program, parts.value.rest, showCmd, true);

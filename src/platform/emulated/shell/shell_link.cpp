@@ -110,7 +110,7 @@ std::string EncodeShellLink(const ShellLink& link) {
   PutU64(out, time);  // last write
   PutU32(out, link.targetSize);
   PutU32(out, static_cast<std::uint32_t>(link.iconIndex));
-  PutU32(out, link.showCommand);
+  PutU32(out, static_cast<std::uint32_t>(link.showCommand));
   PutU16(out, link.hotKey);
   PutU16(out, 0);
   PutU32(out, 0);

@@ -3,12 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace nox {
+#include "platform/shell_execute.h"
 
-// Show commands a shortcut can start its program with.
-inline constexpr std::uint32_t kShowNormal = 1;
-inline constexpr std::uint32_t kShowMaximized = 3;
-inline constexpr std::uint32_t kShowMinNoActive = 7;
+namespace nox {
 
 // What one shortcut (.lnk file) says: the program it starts and how.
 // Texts are code page 1252.
@@ -19,7 +16,7 @@ struct ShellLink {
   std::string arguments;
   std::string iconLocation;
   std::int32_t iconIndex = 0;
-  std::uint32_t showCommand = kShowNormal;
+  ShowMode showCommand = ShowMode::Normal;
   std::uint16_t hotKey = 0;
   // What the target was when the shortcut was made (0 when unknown).
   std::uint32_t targetAttributes = 0;
