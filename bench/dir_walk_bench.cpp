@@ -35,7 +35,7 @@ long Walk(nox::FileSystem& files) {
     while (levels[depth].Next() != nox::kErrorSuccess) {
       levels[depth].Close();
       if (depth == 0) return visited;
-      files.ChangeDir("..");
+      nox::IgnoreError(files.ChangeDir(".."));
       --depth;
     }
   }

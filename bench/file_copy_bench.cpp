@@ -24,9 +24,9 @@ bool CopyFile(nox::FileSystem& files, const std::string& from, const std::string
     if (n.value > 0 && dst.value.Write(buffer, n.value) != nox::kErrorSuccess) return false;
     if (n.value < sizeof buffer) break;
   }
-  dst.value.SetTime(time.value);
-  dst.value.Close();
-  src.value.Close();
+  nox::IgnoreError(dst.value.SetTime(time.value));
+  nox::IgnoreError(dst.value.Close());
+  nox::IgnoreError(src.value.Close());
   return files.FileExists(to);
 }
 

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     const std::string script = "#!/bin/sh\nsleep " + std::to_string(seconds) + "\n";
     nox::Result<nox::DosFile> file = machine.Files().Create("C:\\SLEEP.EXE");
     if (!file.ok() || file.value.Write(script.data(), script.size()) != nox::kErrorSuccess) return 1;
-    file.value.Close();
+    nox::IgnoreError(file.value.Close());
 
     nox::bench::QuietUi ui;
     nox::Journal journal;

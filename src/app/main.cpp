@@ -19,6 +19,7 @@
 #include "demo/demo_distribution.h"
 #include "session/session.h"
 #include "platform/ansi_string.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
 #include "wizard/main_win.h"
 

@@ -4,7 +4,7 @@
 
 #include "config/config_defaults.h"
 #include "config/config_format.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "demo/suite_standins.h"
 
 namespace nox {

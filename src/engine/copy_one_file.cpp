@@ -81,7 +81,7 @@ bool CopyOneFile(Session& session, std::string_view sourcePath, std::string_view
     const Result<FileTime> time = source.value.Time();
 
     if (destAttributes.ok() && (destAttributes.value & kProtection) != 0) {
-      files.SetAttributes(dest, kAttrNormal);
+      IgnoreError(files.SetAttributes(dest, kAttrNormal));
     }
     Result<DosFile> target = files.Create(dest);
     if (!target.ok()) {
@@ -95,14 +95,14 @@ bool CopyOneFile(Session& session, std::string_view sourcePath, std::string_view
     // A write that fails (a full or write-protected diskette) leaves an
     // incomplete copy and is reported as such.
     bool complete = CopyBlocks(session, source.value, target.value);
-    if (time.ok()) target.value.SetTime(time.value);
+    if (time.ok()) IgnoreError(target.value.SetTime(time.value));
     if (target.value.Close() != kErrorSuccess) complete = false;
-    source.value.Close();
+    IgnoreError(source.value.Close());
     if (complete) return true;
 
     const Button answer = AskAbortRetryIgnore(session, kReadError);
     if (answer == Button::Retry) continue;
-    if (answer == Button::Ignore) files.Delete(dest);
+    if (answer == Button::Ignore) IgnoreError(files.Delete(dest));
     if (answer == Button::Abort) AskAbortOperation(session);
     return true;
   }

@@ -23,7 +23,7 @@ bool NextEntry(FileSystem& files, DirectoryWalk& walk) {
     walk.Searches[level].Close();
     walk.Found[level] = false;
     if (level == 0) return false;
-    files.ChangeDir("..");
+    IgnoreError(files.ChangeDir(".."));
     --walk.WalkDepth;
   }
 }

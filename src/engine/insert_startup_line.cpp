@@ -48,7 +48,7 @@ bool KeepStartupLine(std::string_view line, std::string_view ProgramWord) {
 void InsertStartupLine(FileSystem& files, const std::string& FileName,
                        const std::string& BackupName, const std::string& ProgramWord,
                        const std::string& NewLine) {
-  files.Delete(kTempStartupFile);
+  IgnoreError(files.Delete(kTempStartupFile));
 
   auto old = ReadTextLines(files, FileName);
   // A start-up file that exists but cannot be read stays as it is.
@@ -63,19 +63,19 @@ void InsertStartupLine(FileSystem& files, const std::string& FileName,
   }
   // Only a work file written whole may take the start-up file's place.
   if (WriteTextLines(files, kTempStartupFile, lines) != kErrorSuccess) {
-    files.Delete(kTempStartupFile);
+    IgnoreError(files.Delete(kTempStartupFile));
     return;
   }
 
   // Read-only, hidden or system: the file is rewritten all the same.
-  files.SetAttributes(FileName, kAttrArchive);
-  files.SetAttributes(BackupName, kAttrNormal);
-  files.Delete(BackupName);
+  IgnoreError(files.SetAttributes(FileName, kAttrArchive));
+  IgnoreError(files.SetAttributes(BackupName, kAttrNormal));
+  IgnoreError(files.Delete(BackupName));
   const bool movedToBackup = files.Rename(FileName, BackupName) == kErrorSuccess;
   // A start-up file whose new content cannot take its place gets its old
   // content back rather than none.
   if (files.Rename(kTempStartupFile, FileName) != kErrorSuccess && movedToBackup) {
-    files.Rename(BackupName, FileName);
+    IgnoreError(files.Rename(BackupName, FileName));
   }
 }
 

@@ -12,8 +12,8 @@ bool RemoveOldMacroProtection(Session& session) {
   RunProgram(session, "MACREMOV.DOT", std::nullopt, ShowMode::Normal, ProgramWait::UntilEnd);
   // The marker files go even when the template could not be opened, so
   // that a later installation does not offer the clean-up again.
-  files.Delete(kSafewordIni);
-  files.Delete(kDavevarRef);
+  IgnoreError(files.Delete(kSafewordIni));
+  IgnoreError(files.Delete(kDavevarRef));
   return true;
 }
 

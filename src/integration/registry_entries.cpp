@@ -38,7 +38,7 @@ void RestoreDivertedCommand(Registry& registry, const std::string& verbKey, cons
   auto saved = ReadDefaultString(registry, commandKey + "\\AvmOld");
   if (!saved) return;
   if (registry.CreateKey(RegRoot::ClassesRoot, commandKey) != kErrorSuccess) return;
-  registry.SetValue(RegRoot::ClassesRoot, commandKey, "", RegValue::String(*saved));
+  IgnoreError(registry.SetValue(RegRoot::ClassesRoot, commandKey, "", RegValue::String(*saved)));
 }
 
 }  // namespace
@@ -49,13 +49,13 @@ void AddRunEntry(Registry& registry, const std::string& targetDir) {
 }
 
 void RemoveOldVersionEntries(Registry& registry) {
-  for (const char* key : kOldVersionKeys) registry.DeleteKey(RegRoot::LocalMachine, key);
+  for (const char* key : kOldVersionKeys) IgnoreError(registry.DeleteKey(RegRoot::LocalMachine, key));
   if (!registry.KeyExists(RegRoot::LocalMachine, kRunKey)) return;
-  for (const char* name : kOldRunValues) registry.DeleteValue(RegRoot::LocalMachine, kRunKey, name);
+  for (const char* name : kOldRunValues) IgnoreError(registry.DeleteValue(RegRoot::LocalMachine, kRunKey, name));
 }
 
 void RepairDocumentAssociations(Registry& registry, FileSystem& files) {
-  files.Delete("C:\\ZAZUZUD.ATV");
+  IgnoreError(files.Delete("C:\\ZAZUZUD.ATV"));
   for (const char* extension : kDocumentExtensions) {
     if (!registry.KeyExists(RegRoot::ClassesRoot, extension)) continue;
     auto documentClass = ReadDefaultString(registry, extension);

@@ -31,23 +31,23 @@ void RemoveStartupLine(FileSystem& files, const std::string& programName) {
   }
   // A work file that was not written whole never takes AUTOEXEC.BAT's place.
   if (WriteTextLines(files, kAutoexecNow, lines) != kErrorSuccess) {
-    files.Delete(kAutoexecNow);
+    IgnoreError(files.Delete(kAutoexecNow));
     return;
   }
   // The old file is put aside, not deleted, until the new one is in its
   // place, so that a failed rename can put it back.
-  files.SetAttributes(kTempStartupFile, kAttrNormal);
-  files.Delete(kTempStartupFile);
+  IgnoreError(files.SetAttributes(kTempStartupFile, kAttrNormal));
+  IgnoreError(files.Delete(kTempStartupFile));
   if (!missing && files.Rename(kAutoexecBat, kTempStartupFile) != kErrorSuccess) {
-    files.Delete(kAutoexecNow);
+    IgnoreError(files.Delete(kAutoexecNow));
     return;
   }
   if (files.Rename(kAutoexecNow, kAutoexecBat) != kErrorSuccess) {
-    if (!missing) files.Rename(kTempStartupFile, kAutoexecBat);
-    files.Delete(kAutoexecNow);
+    if (!missing) IgnoreError(files.Rename(kTempStartupFile, kAutoexecBat));
+    IgnoreError(files.Delete(kAutoexecNow));
     return;
   }
-  files.Delete(kTempStartupFile);
+  IgnoreError(files.Delete(kTempStartupFile));
 }
 
 }  // namespace nox

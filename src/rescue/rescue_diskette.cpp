@@ -33,8 +33,8 @@ bool DisketteWritable(Session& session, InstallView& view) {
   for (;;) {
     auto probe = files.Create("A:TMP.SEC");
     if (probe.ok()) {
-      probe.value.Close();
-      files.Delete("A:TMP.SEC");
+      IgnoreError(probe.value.Close());
+      IgnoreError(files.Delete("A:TMP.SEC"));
       return true;
     }
     Button answer = session.ui.ShowMessage(MessageKind::Error, session.ApplicationTitle,
@@ -54,8 +54,8 @@ void EmptyDiskette(FileSystem& files) {
   if (!search.ok()) return;
   do {
     const std::string path = "A:\\" + search.value.Current().name;
-    files.SetAttributes(path, kAttrNormal);
-    files.Delete(path);
+    IgnoreError(files.SetAttributes(path, kAttrNormal));
+    IgnoreError(files.Delete(path));
   } while (search.value.Next() == kErrorSuccess);
 }
 
@@ -89,10 +89,10 @@ void TransferSystem(Session& session, InstallView& view, const std::string& targ
 }
 
 void WriteRescueFiles(FileSystem& files) {
-  WriteTextLines(files, "A:\\CONFIG.SYS", kConfigSysLines);
-  WriteTextLines(files, "A:\\AUTOEXEC.BAT", kAutoexecLines);
-  WriteWholeFile(files, "A:\\RESCUE.ID", kRescueId);
-  files.SetAttributes("A:\\RESCUE.ID", kAttrHidden);
+  IgnoreError(WriteTextLines(files, "A:\\CONFIG.SYS", kConfigSysLines));
+  IgnoreError(WriteTextLines(files, "A:\\AUTOEXEC.BAT", kAutoexecLines));
+  IgnoreError(WriteWholeFile(files, "A:\\RESCUE.ID", kRescueId));
+  IgnoreError(files.SetAttributes("A:\\RESCUE.ID", kAttrHidden));
 }
 
 void RunSystemChecker(Session& session, const std::string& targetDir) {

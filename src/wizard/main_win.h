@@ -6,7 +6,10 @@
 #include <string_view>
 
 #include "app/install_progress.h"
+#include "engine/install_view.h"
 #include "integration/dde_conversation.h"
+#include "session/install_choices.h"
+#include "session/session.h"
 #include "wizard/control.h"
 
 namespace nox {

@@ -47,7 +47,7 @@ void TMainWin::Abort_ButClick() {
   // while it is empty.
   LeaveStep(CurrentStep);
   if (CurrentStep == kDirectoryStep && !CheckCreatedDir.empty()) {
-    session.machine.Files().RemoveDir(CheckCreatedDir);
+    IgnoreError(session.machine.Files().RemoveDir(CheckCreatedDir));
   }
   session.ui.EndProgram();
 }

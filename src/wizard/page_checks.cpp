@@ -22,8 +22,8 @@ bool TMainWin::CheckDirectory() {
   // A directory the page made only for showing is removed again while it
   // is empty; standing in its root lets it go.
   if (!PageCreatedDir.empty()) {
-    files.ChangeDir("\\");
-    files.RemoveDir(PageCreatedDir);
+    IgnoreError(files.ChangeDir("\\"));
+    IgnoreError(files.RemoveDir(PageCreatedDir));
   }
 
   const std::string& dir = DirName.text;
@@ -63,13 +63,13 @@ bool TMainWin::CheckSecondName() {
     // the trial file goes again at once.
     Result<DosFile> probe = files.Open(path, OpenMode::ReadWrite);
     if (probe.ok()) {
-      probe.value.Close();
+      IgnoreError(probe.value.Close());
       ok = true;
     } else if (probe.error == kErrorFileNotFound) {
       Result<DosFile> created = files.Create(path);
       if (created.ok()) {
-        created.value.Close();
-        files.Delete(path);
+        IgnoreError(created.value.Close());
+        IgnoreError(files.Delete(path));
         ok = true;
       }
     }

@@ -46,7 +46,7 @@ bool StartedFromRemovable(FileSystem& files, const std::string& setupDir) {
 void TMainWin::ReadSettings() {
   FileSystem& files = session.machine.Files();
 
-  if (!files.DirectoryExists(kProgramFilesDir)) files.MakeDir(kProgramFilesDir);
+  if (!files.DirectoryExists(kProgramFilesDir)) IgnoreError(files.MakeDir(kProgramFilesDir));
 
   std::string previous = ReadRegString(session.machine.Reg(), RegRoot::LocalMachine,
                                        kPreviousInstallKey, kSettingsDirectoryValue);
@@ -64,7 +64,7 @@ void TMainWin::ReadSettings() {
   Result<DosFile> probe =
       files.Open(AddPathName(kSecondNameRoot, SecondSecureName.text), OpenMode::ReadWrite);
   if (probe.ok()) {
-    probe.value.Close();
+    IgnoreError(probe.value.Close());
   } else if (probe.error != kErrorFileNotFound) {
     SecondSecureName.text = kDefaultSecondName;
   }

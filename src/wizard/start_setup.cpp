@@ -18,7 +18,7 @@ void TMainWin::StartSetup() {
     RunInstallation();
     // The marker that tells the network administrator's tools this version
     // ran; a marker that cannot be written is no reason to stop.
-    WriteTextLines(session.machine.Files(), kNetworkMarkerFile, {kLanVersion});
+    IgnoreError(WriteTextLines(session.machine.Files(), kNetworkMarkerFile, {kLanVersion}));
     session.ui.EndProgram();
   }
 

@@ -255,8 +255,8 @@ TEST_F(CopyDistributionTest, ToolkitDiskIsAskedForWhenTheDiskettesLackIt) {
       EXPECT_EQ(ReadDos("C:\\NOXWL\\ADMIN.HLP"), "<missing>");
     }
     EXPECT_EQ(ReadDos("C:\\NOXWL\\DISK.ID"), "<missing>");
-    files().Delete("C:\\NOXWL\\AVADMIN.EXE");
-    files().Delete("C:\\NOXWL\\ADMIN.HLP");
+    IgnoreError(files().Delete("C:\\NOXWL\\AVADMIN.EXE"));
+    IgnoreError(files().Delete("C:\\NOXWL\\ADMIN.HLP"));
   }
 }
 
@@ -275,7 +275,7 @@ TEST_F(CopyDistributionTest, CopyThatIsNotThereIsPutToTheUser) {
                         Case{{Button::Ignore}, false, {0, 152}},
                         Case{{Button::Close}, false, {0, 152}}}) {
     SCOPED_TRACE(testing::PrintToString(c.answers));
-    files().Delete("C:\\NOXWL\\A.EXE");
+    IgnoreError(files().Delete("C:\\NOXWL\\A.EXE"));
     SetIni("Faults", "C:\\NOXWL\\A.EXE", "create-fails");
     ui.shown.clear();
     seen.clear();

@@ -41,7 +41,7 @@ TEST_F(CopyOneFileTest, ExistingDirectoryReceivesTheFileUnderItsOwnName) {
   for (const Case& c : {Case{"C:\\SRC\\TUVAR.EXE", "C:\\NOXWL"}, Case{"TUVAR.EXE", "C:\\NOXWL\\"},
                         Case{"C:TUVAR.EXE", "C:\\NOXWL"}}) {
     SCOPED_TRACE(c.source);
-    files().Delete("C:\\NOXWL\\TUVAR.EXE");
+    IgnoreError(files().Delete("C:\\NOXWL\\TUVAR.EXE"));
     EXPECT_TRUE(CopyOneFile(session, c.source, c.dest));
     EXPECT_EQ(ReadDos("C:\\NOXWL\\TUVAR.EXE"), "program");
   }
@@ -90,7 +90,7 @@ TEST_F(CopyOneFileTest, CreateErrorIsPutToTheUser) {
                            Outcome{{Button::Close}, true, false, "<missing>"},
                            Outcome{{Button::Abort, Button::Yes}, true, true, "<missing>"}}) {
     SCOPED_TRACE(testing::PrintToString(o.answers));
-    files().Delete(dest);
+    IgnoreError(files().Delete(dest));
     SetIni("Drive A:", "WriteProtected", "1");
     ui.shown.clear();
     ui.Answer(o.answers);

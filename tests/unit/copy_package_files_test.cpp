@@ -50,8 +50,8 @@ TEST_F(CopyPackageFilesTest, MissingFileIsPutToTheUser) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    files().Delete("C:\\NOXWL\\SECTORS.EXE");
-    files().Delete("A:\\SECTORS.EXE");
+    IgnoreError(files().Delete("C:\\NOXWL\\SECTORS.EXE"));
+    IgnoreError(files().Delete("A:\\SECTORS.EXE"));
     ui.shown.clear();
     widths.clear();
     ui.Answer(c.answers);

@@ -77,7 +77,7 @@ TEST(DemoDistribution, WordProcessorOpensTheCleanUpTemplate) {
   AddDemoWordProcessor(run.Pc());
   AddDemoWordProcessor(run.Pc());  // again on the same machine: nothing breaks
   run.WriteDos("C:\\MACREMOV.DOT", "template");
-  run.Pc().Files().ChangeDir("C:\\");
+  IgnoreError(run.Pc().Files().ChangeDir("C:\\"));
 
   EXPECT_TRUE(RunProgram(run.session, "MACREMOV.DOT", std::nullopt, ShowMode::Normal, ProgramWait::UntilEnd));
   EXPECT_NE(run.ReadHost("logs/programs.log").find("opened\tC:\\WORDPROC\\WORDPROC.EXE\tC:\\\tC:\\MACREMOV.DOT"),

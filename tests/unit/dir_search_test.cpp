@@ -112,8 +112,8 @@ TEST_F(DirSearchTest, TheVolumeLabelShowsInTheRootOnly) {
   ASSERT_TRUE(search.ok());
   do {
     std::string path = "A:\\" + search.value.Current().name;
-    files.SetAttributes(path, kAttrNormal);
-    files.Delete(path);
+    IgnoreError(files.SetAttributes(path, kAttrNormal));
+    IgnoreError(files.Delete(path));
   } while (search.value.Next() == kErrorSuccess);
   EXPECT_EQ(List("A:\\*.*", kAttrAnyFile), (Names{"NOXWALL"}));
 }

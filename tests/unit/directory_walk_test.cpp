@@ -94,9 +94,9 @@ TEST_F(SecondVaccinationTest, TwentyLevelsStopTheDriveOnce) {
     EXPECT_EQ(ReadDos("C:\\ZZZ\\SECOND.ATV"), stopped ? "<missing>" : "after");
     EXPECT_EQ(ReadDos("E:\\DATA\\SECOND.ATV"), "e-data");
     EXPECT_EQ(statuses.back(), Backing("E:\\DATA"));
-    files().Delete(dir + "\\SECOND.ATV");
-    files().Delete("C:\\ZZZ\\SECOND.ATV");
-    files().Delete("E:\\DATA\\SECOND.ATV");
+    IgnoreError(files().Delete(dir + "\\SECOND.ATV"));
+    IgnoreError(files().Delete("C:\\ZZZ\\SECOND.ATV"));
+    IgnoreError(files().Delete("E:\\DATA\\SECOND.ATV"));
   }
 }
 

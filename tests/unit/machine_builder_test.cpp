@@ -118,13 +118,13 @@ TEST(CreateMachine, RefusesWhatItCannotMake) {
 
 TEST(OpenMachine, RefusesADirectoryThatIsNoMachine) {
   test::TempDir temp;
-  EXPECT_THROW(Machine(temp.path / "missing"), MachineError);
-  EXPECT_THROW(Machine{temp.path}, MachineError);
+  EXPECT_THROW(EmulatedMachine(temp.path / "missing"), MachineError);
+  EXPECT_THROW(EmulatedMachine{temp.path}, MachineError);
   fs::create_directories(temp.path / "dosdevices");
   std::ofstream(temp.path / "system.reg") << "this is no hive\n";
   fs::create_directory_symlink("../drive_c", temp.path / "dosdevices" / "c:");
   fs::create_directories(temp.path / "drive_c");
-  EXPECT_THROW(Machine{temp.path}, MachineError);
+  EXPECT_THROW(EmulatedMachine{temp.path}, MachineError);
 }
 
 TEST(Media, EjectLeavesAnEmptyDriveAndInsertFillsIt) {

@@ -33,7 +33,7 @@ struct NtRun {
   void WriteDos(const std::string& path, const std::string& bytes) {
     FileSystem& files = built.machine.Files();
     for (std::size_t cut = path.find('\\', 3); cut != std::string::npos; cut = path.find('\\', cut + 1)) {
-      files.MakeDir(path.substr(0, cut));
+      IgnoreError(files.MakeDir(path.substr(0, cut)));
     }
     auto file = files.Create(path);
     ASSERT_TRUE(file.ok()) << path;

@@ -23,7 +23,7 @@ class OtherWindowsTest : public ::testing::Test {
 
   std::string FoundId(std::string_view title) {
     std::optional<OtherWindow> found = FindWindowByTitle(dir, title);
-    return found ? found->id : "";
+    return found ? fs::path(found->handle).filename().string() : "";
   }
 };
 

@@ -60,8 +60,8 @@ TEST(ProgramGroupSendingTest, TheGroupsCommandsGoOutInOrder) {
   test::FakeDdeServer server(s.built->machine.Dir(), "PROGMAN",
                              test::FakeDdeServer::OnConnect::Accept);
   ASSERT_TRUE(s.win->OpenConversation());
-  s.built->machine.Files().MakeDir("C:\\NOX");
-  s.built->machine.Files().Create("C:\\NOX\\AVADMIN.EXE");
+  IgnoreError(s.built->machine.Files().MakeDir("C:\\NOX"));
+  IgnoreError(s.built->machine.Files().Create("C:\\NOX\\AVADMIN.EXE"));
 
   s.win->DdeConv.DeleteOldGroup();
   SendProgramGroupCommands(s.win->session, s.win->DdeConv, "C:\\NOX");

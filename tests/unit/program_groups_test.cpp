@@ -27,10 +27,10 @@ constexpr const char* kTarget = "C:\\Program Files\\NOXWALL";
 struct Groups {
   explicit Groups(const char* os = "win95") : built(Options(os)) {
     FileSystem& files = built.machine.Files();
-    files.MakeDir(kTarget);
+    IgnoreError(files.MakeDir(kTarget));
     for (const char* name : {"TUVAR.EXE", "ZAZUZUDW.EXE", "TUVAR.HLP"}) {
       Result<DosFile> f = files.Create(std::string(kTarget) + "\\" + name);
-      f.value.Write("MZ", 2);
+      IgnoreError(f.value.Write("MZ", 2));
     }
   }
 
@@ -128,7 +128,7 @@ TEST(ProgramGroupsTest, DeleteGroupTakesItsItemsAlong) {
                            R"([AddItem("C:\A.EXE","A")][AddItem("C:\B.EXE","B")])";
   ASSERT_TRUE(g.Run(make).ok);
   const std::string group = g.Folder() + "\\Tu-Var for Windows 95";
-  g.built.machine.Files().SetAttributes(group + "\\B.lnk", kAttrReadOnly);
+  IgnoreError(g.built.machine.Files().SetAttributes(group + "\\B.lnk", kAttrReadOnly));
 
   EXPECT_TRUE(g.Run(R"([DeleteGroup("Tu-Var for Windows 95")])").ok);
   EXPECT_FALSE(g.built.machine.Files().DirectoryExists(group));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/emulated/registry/emulated_registry.h"
 #include "support/hive_files.h"
 
 namespace nox {
@@ -16,7 +17,7 @@ class RegistryRoutinesTest : public ::testing::Test {
 
   test::TempDir dir_;
   test::FaultTable faults_;
-  Registry registry_;
+  EmulatedRegistry registry_;
 };
 
 TEST_F(RegistryRoutinesTest, WritesCreateTheKeyAndStoreTypedValues) {

@@ -153,12 +153,12 @@ TEST_F(RegistryTest, TornHiveIsRefusedAndNeverOverwritten) {
   std::string torn(kSampleHive.substr(0, kSampleHive.find("\"Dword\"") + 10));
   WriteText(system(), torn);
   try {
-    reg->SetValue(RegRoot::LocalMachine, "Software\\Test", "Dword", RegValue::Dword(1));
+    IgnoreError(reg->SetValue(RegRoot::LocalMachine, "Software\\Test", "Dword", RegValue::Dword(1)));
     ADD_FAILURE() << "a torn hive was accepted";
   } catch (const HiveError& e) {
     EXPECT_NE(std::string(e.what()).find(system().string() + ": line 22: "), std::string::npos) << e.what();
   }
-  EXPECT_THROW(reg->CreateKey(RegRoot::LocalMachine, "Software\\X"), HiveError);
+  EXPECT_THROW(IgnoreError(reg->CreateKey(RegRoot::LocalMachine, "Software\\X")), HiveError);
   EXPECT_EQ(ReadText(system()), torn);
   EXPECT_THROW(EmulatedRegistry(system(), user(), {}), HiveError);
   // The user hive is a file of its own and still works.

@@ -38,7 +38,7 @@ class RescueDiskette : public CopyTest {
   explicit RescueDiskette(const MachineOptions& options = Win95(), std::uint8_t osKind = kOsWindows95)
       : CopyTest(options) {
     session.OsKind = osKind;
-    win.DirName.text = "C:\\NOXWL";
+    win.Choices.TargetDir = "C:\\NOXWL";
     win.Rescue_Ready.visible = true;
     win.Rescue_Ready.enabled = true;
     for (const std::string& name : kRescueFiles) WriteDos("C:\\NOXWL\\" + name, "package " + name);

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/ansi_string.h"
-#include "platform/shell_execute.h"
+#include "platform/emulated/shell/process.h"
 #include "support/program_session.h"
 
 namespace nox {
@@ -54,7 +54,7 @@ class ShellExecuteTest : public ::testing::Test {
 TEST_F(ShellExecuteTest, RefusesWhatCannotBeStarted) {
   run.WriteDos("C:\\NOTES.TXT", "just text");
   run.WriteDos("C:\\TEXT.EXE", "neither a script nor a Windows program");
-  run.Pc().Files().MakeDir("C:\\TOOLS");
+  IgnoreError(run.Pc().Files().MakeDir("C:\\TOOLS"));
   const struct {
     const char* file;
     Win32Error error;
@@ -82,7 +82,7 @@ TEST_F(ShellExecuteTest, WindowsProgramWithoutWineIsRefused) {
 }
 
 TEST_F(ShellExecuteTest, ScriptGetsSplitParametersDirectoryAndVariables) {
-  run.Pc().Files().MakeDir("C:\\WORK DIR");
+  IgnoreError(run.Pc().Files().MakeDir("C:\\WORK DIR"));
   run.WriteDos("C:\\WORK DIR\\REC.EXE", kRecorder);
   ASSERT_EQ(run.Pc().Files().ChangeDir("C:\\WORK DIR"), kErrorSuccess);
   setenv("NOXWALL_BIN", "/opt/noxwall/bin", 1);
@@ -125,14 +125,14 @@ TEST_F(ShellExecuteTest, ProcessEndedBySignal) {
 
 TEST_F(ShellExecuteTest, BareNameSearchOrder) {
   FileSystem& files = run.Pc().Files();
-  files.MakeDir("C:\\HERE");
+  IgnoreError(files.MakeDir("C:\\HERE"));
   const char* places[] = {"C:\\HERE\\FIND.EXE", "C:\\WINDOWS\\FIND.EXE", "C:\\WINDOWS\\SYSTEM\\FIND.EXE"};
   for (const char* place : places) run.WriteDos(place, kRecorder);
-  files.ChangeDir("C:\\HERE");
+  IgnoreError(files.ChangeDir("C:\\HERE"));
   for (const char* expected : places) {
     EXPECT_EQ(RunToEnd("FIND.EXE"), 0u);
     EXPECT_EQ(Lines("ran.env").at(0), expected);
-    files.Delete(expected);
+    IgnoreError(files.Delete(expected));
   }
   EXPECT_EQ(Open("FIND.EXE").error, kErrorFileNotFound);
 
@@ -144,12 +144,12 @@ TEST_F(ShellExecuteTest, BareNameSearchOrder) {
 
 TEST_F(ShellExecuteTest, DocumentOpensThroughItsAssociation) {
   Registry& reg = run.Pc().Reg();
-  reg.CreateKey(RegRoot::ClassesRoot, ".DOT");
-  reg.SetValue(RegRoot::ClassesRoot, ".DOT", "", RegValue::String("Test.Template"));
-  reg.CreateKey(RegRoot::ClassesRoot, "Test.Template\\shell\\open\\command");
-  reg.SetValue(RegRoot::ClassesRoot, "Test.Template\\shell\\open\\command", "",
-               RegValue::String("C:\\Program Files\\WP\\WP.EXE /open \"%1\" %*"));
-  run.Pc().Files().MakeDir("C:\\Program Files\\WP");
+  IgnoreError(reg.CreateKey(RegRoot::ClassesRoot, ".DOT"));
+  IgnoreError(reg.SetValue(RegRoot::ClassesRoot, ".DOT", "", RegValue::String("Test.Template")));
+  IgnoreError(reg.CreateKey(RegRoot::ClassesRoot, "Test.Template\\shell\\open\\command"));
+  IgnoreError(reg.SetValue(RegRoot::ClassesRoot, "Test.Template\\shell\\open\\command", "",
+               RegValue::String("C:\\Program Files\\WP\\WP.EXE /open \"%1\" %*")));
+  IgnoreError(run.Pc().Files().MakeDir("C:\\Program Files\\WP"));
   run.WriteDos("C:\\Program Files\\WP\\WP.EXE", kRecorder);
   run.WriteDos("C:\\WINDOWS\\MACREMOV.DOT", "template");
   run.WriteDos("C:\\WINDOWS\\OTHER.XYZ", "no association");
@@ -160,8 +160,8 @@ TEST_F(ShellExecuteTest, DocumentOpensThroughItsAssociation) {
   EXPECT_EQ(Open("OTHER.XYZ").error, kErrorNoAssociation);
 
   // An association whose program is missing is refused like the program.
-  reg.SetValue(RegRoot::ClassesRoot, "Test.Template\\shell\\open\\command", "",
-               RegValue::String("C:\\GONE\\WP.EXE \"%1\""));
+  IgnoreError(reg.SetValue(RegRoot::ClassesRoot, "Test.Template\\shell\\open\\command", "",
+               RegValue::String("C:\\GONE\\WP.EXE \"%1\"")));
   EXPECT_EQ(Open("MACREMOV.DOT").error, kErrorPathNotFound);
 }
 

@@ -22,7 +22,7 @@ class StandinTest : public ::testing::Test {
     ASSERT_TRUE(fs::exists(bin / "noxwall-standin")) << "noxwall-standin is not built in " << bin;
     setenv("NOXWALL_BIN", bin.c_str(), 1);
     run.session.ApplicationTitle = "NOXWALL Setup";
-    run.Pc().Files().MakeDir("C:\\NOXWALL");
+    IgnoreError(run.Pc().Files().MakeDir("C:\\NOXWALL"));
   }
   void TearDown() override { unsetenv("NOXWALL_BIN"); }
 
@@ -43,7 +43,7 @@ class StandinTest : public ::testing::Test {
 
 TEST_F(StandinTest, TuvarSecureVaccinatesItsDriveRootAndDirectory) {
   InstallStandin("TUVAR.EXE");
-  run.Pc().Files().ChangeDir("C:\\NOXWALL");
+  IgnoreError(run.Pc().Files().ChangeDir("C:\\NOXWALL"));
 
   EXPECT_TRUE(RunProgram(run.session, "C:\\NOXWALL\\TUVAR.EXE", std::string("/VERIFY"), ShowMode::Normal, ProgramWait::UntilEnd));
   EXPECT_FALSE(Exists("C:\\VACCINE.ATV"));
@@ -76,8 +76,8 @@ TEST_F(StandinTest, SystemTransferGoesThroughTheDisketteLimits) {
   for (const auto& c : cases) {
     run.Pc().Settings().Set("Drive A:", "WriteProtected", "no");
     for (const char* name : {"A:\\IO.SYS", "A:\\MSDOS.SYS", "A:\\COMMAND.COM"}) {
-      files.SetAttributes(name, kAttrNormal);
-      files.Delete(name);
+      IgnoreError(files.SetAttributes(name, kAttrNormal));
+      IgnoreError(files.Delete(name));
     }
     run.Pc().Settings().Set("Drive A:", "Capacity", c.capacity);
     run.Pc().Settings().Set("Drive A:", "WriteProtected", c.writeProtected ? "yes" : "no");
@@ -99,15 +99,15 @@ TEST_F(StandinTest, SystemTransferGoesThroughTheDisketteLimits) {
 
 TEST_F(StandinTest, WordProcessorOpensTheTemplateItIsAssociatedWith) {
   Registry& reg = run.Pc().Reg();
-  reg.CreateKey(RegRoot::ClassesRoot, ".DOT");
-  reg.SetValue(RegRoot::ClassesRoot, ".DOT", "", RegValue::String("WordProc.Template"));
-  reg.CreateKey(RegRoot::ClassesRoot, "WordProc.Template\\shell\\open\\command");
-  reg.SetValue(RegRoot::ClassesRoot, "WordProc.Template\\shell\\open\\command", "",
-               RegValue::String(std::string(kWordProcessorFile) + " \"%1\""));
-  run.Pc().Files().MakeDir(kWordProcessorDir);
+  IgnoreError(reg.CreateKey(RegRoot::ClassesRoot, ".DOT"));
+  IgnoreError(reg.SetValue(RegRoot::ClassesRoot, ".DOT", "", RegValue::String("WordProc.Template")));
+  IgnoreError(reg.CreateKey(RegRoot::ClassesRoot, "WordProc.Template\\shell\\open\\command"));
+  IgnoreError(reg.SetValue(RegRoot::ClassesRoot, "WordProc.Template\\shell\\open\\command", "",
+               RegValue::String(std::string(kWordProcessorFile) + " \"%1\"")));
+  IgnoreError(run.Pc().Files().MakeDir(kWordProcessorDir));
   Install(kWordProcessorFile, StandinScript("WORDPROC"));
   run.WriteDos("C:\\NOXWALL\\MACREMOV.DOT", "0123456789");
-  run.Pc().Files().ChangeDir("C:\\NOXWALL");
+  IgnoreError(run.Pc().Files().ChangeDir("C:\\NOXWALL"));
 
   EXPECT_TRUE(RunProgram(run.session, "MACREMOV.DOT", std::nullopt, ShowMode::Normal, ProgramWait::UntilEnd));
   const std::vector<std::string> log = Log();

@@ -25,8 +25,8 @@ class SystemInfoTest : public ::testing::Test {
   static RegValue Expandable(const std::string& text) { return RegValue{kRegExpandSz, text + '\0'}; }
 
   test::TempDir dir_;
-  Registry registry_;
-  SystemInfo system_;
+  EmulatedRegistry registry_;
+  EmulatedSystemInfo system_;
 };
 
 TEST_F(SystemInfoTest, PlatformFollowsTheWineVersion) {

@@ -92,7 +92,7 @@ void ReportFiles(FileSystem& files, char letter, std::ostream& out) {
   } while (search.value.Next() == kErrorSuccess);
 }
 
-void ReportDrive(Machine& machine, char letter, std::ostream& out) {
+void ReportDrive(EmulatedMachine& machine, char letter, std::ostream& out) {
   FileSystem& files = machine.Files();
   const std::string root = std::string(1, letter) + ":\\";
   const unsigned type = files.DriveType(root);
@@ -117,7 +117,7 @@ void ReportDrive(Machine& machine, char letter, std::ostream& out) {
 
 }  // namespace
 
-void ReportMachine(Machine& machine, std::ostream& out) {
+void ReportMachine(EmulatedMachine& machine, std::ostream& out) {
   Result<RegValue> version = machine.Reg().GetValue(RegRoot::CurrentUser, "Software\\Wine", "Version");
   const std::string versionName = version.ok() ? version.value.Text() : "";
   const std::optional<OsVersion> os = FindOsVersion(versionName);

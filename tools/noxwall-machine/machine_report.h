@@ -9,6 +9,6 @@ namespace nox {
 // Prints what a machine holds: its system, its computer name, its drives
 // with their types, media and capacities, and the files of every removable
 // medium in a drive.
-void ReportMachine(Machine& machine, std::ostream& out);
+void ReportMachine(EmulatedMachine& machine, std::ostream& out);
 
 }  // namespace nox

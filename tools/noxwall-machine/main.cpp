@@ -18,6 +18,7 @@
 #include "platform/ansi_string.h"
 #include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
+#include "platform/emulated/registry/emulated_registry.h"
 
 namespace nox {
 namespace {

@@ -31,7 +31,7 @@ Win32Error CopyWithAttributes(FileSystem& files, const std::string& from, const 
   if (!attributes.ok()) return attributes.error;
   Result<DosFile> source = files.Open(from, OpenMode::Read);
   if (!source.ok()) return source.error;
-  if (files.FileExists(to)) files.SetAttributes(to, kAttrNormal);
+  if (files.FileExists(to)) IgnoreError(files.SetAttributes(to, kAttrNormal));
   Result<DosFile> target = files.Create(to);
   if (!target.ok()) return target.error;
   Win32Error error = kErrorSuccess;
@@ -44,12 +44,12 @@ Win32Error CopyWithAttributes(FileSystem& files, const std::string& from, const 
   }
   if (error == kErrorSuccess) {
     Result<FileTime> time = source.value.Time();
-    if (time.ok()) target.value.SetTime(time.value);
+    if (time.ok()) IgnoreError(target.value.SetTime(time.value));
     error = target.value.Close();
   }
   if (error != kErrorSuccess) {
-    target.value.Close();
-    files.Delete(to);
+    IgnoreError(target.value.Close());
+    IgnoreError(files.Delete(to));
     return error;
   }
   return files.SetAttributes(to, attributes.value);
@@ -93,7 +93,7 @@ int TransferSystem(Standin& run) {
   const char target = params.size() > 1 && !params[1].empty() ? params[1][0] : 'A';
   const std::string sourceRoot = std::string(1, source) + ":\\";
   const std::string targetRoot = std::string(1, target) + ":\\";
-  Machine& pc = run.Pc();
+  EmulatedMachine& pc = run.Pc();
   FileSystem& files = pc.Files();
 
   std::vector<std::string> transferred;

@@ -26,10 +26,10 @@ std::string Standin::ProgramDir() const {
 
 std::string Standin::ProgramRoot() const { return ProgramDir().substr(0, 2) + "\\"; }
 
-Machine& Standin::Pc() {
+EmulatedMachine& Standin::Pc() {
   if (!machine_) {
     machine_.emplace(machineDir_);
-    machine_->Files().ChangeDir(cwd_);
+    IgnoreError(machine_->Files().ChangeDir(cwd_));
   }
   return *machine_;
 }

@@ -26,7 +26,7 @@ class Standin {
 
   // The machine, opened on first use with the program's current directory
   // made current. Throws MachineError.
-  Machine& Pc();
+  EmulatedMachine& Pc();
 
   // Appends one line to <machine>/logs/programs.log:
   //   WHAT <tab> PROGRAM <tab> CURRENT DIRECTORY <tab> DETAILS

@@ -27,7 +27,7 @@ struct ProgramSession {
   Journal journal;
   Session session{built.machine, ui, journal};
 
-  Machine& Pc() { return built.machine; }
+  EmulatedMachine& Pc() { return built.machine; }
   const std::filesystem::path& Dir() const { return built.machine.Dir(); }
 
   // Writes a file of the machine through its file services.

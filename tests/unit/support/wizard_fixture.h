@@ -126,7 +126,7 @@ class WizardTest : public ::testing::Test {
       ASSERT_EQ(reg.SetValue(RegRoot::LocalMachine, kKey, "ComputerName", RegValue::String(*name)),
                 kErrorSuccess);
     } else {
-      reg.DeleteValue(RegRoot::LocalMachine, kKey, "ComputerName");
+      IgnoreError(reg.DeleteValue(RegRoot::LocalMachine, kKey, "ComputerName"));
     }
   }
 

@@ -100,7 +100,7 @@ Win32Error DeleteTree(FileSystem& files, const std::string& path) {
     if (entry.attributes & kAttrDirectory) {
       e = DeleteTree(files, child);
     } else {
-      if (entry.attributes & kAttrReadOnly) files.SetAttributes(child, kAttrNormal);
+      if (entry.attributes & kAttrReadOnly) IgnoreError(files.SetAttributes(child, kAttrNormal));
       e = files.Delete(child);
     }
     if (e) return e;
@@ -263,7 +263,7 @@ ProgmanOutcome ProgramGroups::AddItem(const ProgmanCommand& command) {
   DescribeTarget(files_, link);
 
   // An item of the same name is replaced.
-  if (files_.FileExists(path)) files_.SetAttributes(path, kAttrNormal);
+  if (files_.FileExists(path)) IgnoreError(files_.SetAttributes(path, kAttrNormal));
   Result<DosFile> file = files_.Create(path);
   if (!file.ok()) return Failure(ErrorText(file.error));
   const std::string bytes = EncodeShellLink(link);
@@ -271,7 +271,7 @@ ProgmanOutcome ProgramGroups::AddItem(const ProgmanCommand& command) {
   const Win32Error closed = file.value.Close();
   if (!e) e = closed;
   if (e) {
-    files_.Delete(path);
+    IgnoreError(files_.Delete(path));
     return Failure(ErrorText(e));
   }
   return Ok();
@@ -283,7 +283,7 @@ ProgmanOutcome ProgramGroups::DeleteItem(const ProgmanCommand& command) {
   if (fileName.empty()) return Failure("no item name");
   const std::string path = Join(current_, fileName + ".lnk");
   if (!files_.FileExists(path)) return Failure("no such item");
-  files_.SetAttributes(path, kAttrNormal);
+  IgnoreError(files_.SetAttributes(path, kAttrNormal));
   if (Win32Error e = files_.Delete(path)) return Failure(ErrorText(e));
   return Ok();
 }

@@ -20,16 +20,16 @@ Win32Error WritePrivateProfileString(FileSystem& files, std::string_view section
 
   const std::string work = std::string(path) + "$";
   if (Win32Error error = WriteWholeFile(files, work, doc.Text())) {
-    files.Delete(work);
+    IgnoreError(files.Delete(work));
     return error;
   }
   if (Win32Error error = files.Delete(path)) {
-    files.Delete(work);
+    IgnoreError(files.Delete(work));
     return error;
   }
   if (Win32Error error = files.Rename(work, path)) {
     // The old text goes back where it was rather than leave no file at all.
-    WriteWholeFile(files, path, old.value);
+    IgnoreError(WriteWholeFile(files, path, old.value));
     return error;
   }
   return kErrorSuccess;

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/ansi_string.h"
-#include "platform/machine.h"
+#include "platform/emulated/machine/emulated_machine.h"
 
 namespace nox {
 namespace {
@@ -222,7 +222,7 @@ void CreateMachine(const fs::path& dir, const MachineOptions& options) {
     }
   }
 
-  Machine machine(dir);
+  EmulatedMachine machine(dir);
   machine.Settings().Set("Drive A:", "Capacity", std::to_string(kDisketteCapacity));
   if (options.cdrom) {
     // A pressed disc: full to the last byte and never writable.
@@ -274,7 +274,7 @@ void InsertMedium(const fs::path& dir, char drive, const fs::path& hostDir) {
 }
 
 void EjectMedium(const fs::path& dir, char drive) {
-  Machine machine(dir);
+  EmulatedMachine machine(dir);
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(drive)));
   const std::string letter(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive))));
   std::error_code ec;
