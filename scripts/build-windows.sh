@@ -3,8 +3,7 @@
 # leaves the Windows demo distribution in build/windows/distribution.
 # Installs the Debian packages it needs when they are missing: mingw-w64 for
 # the build; wine, wine32 (with the i386 architecture) and xvfb to run its
-# tests (scripts/test-windows.sh). The configuration files are written by
-# the Linux build's noxwall-machine (build/tools), as for the demo machine.
+# tests (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --windows
@@ -17,9 +16,15 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake" "${launcher[@]}" >/dev/null
 cmake --build build/windows
 
-# The demo distribution and its configuration files come from the Linux build.
-cmake -S . -B build/tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOX_GUI=OFF "${launcher[@]}" >/dev/null
-cmake --build build/tools --target noxwall-machine
+# The demo distribution and its configuration files come from the Linux
+# build's noxwall-machine: NOX_TOOLS_DIR names a directory that has it (the
+# test command passes its own build), else build/tools is made for it.
+tools_dir="${NOX_TOOLS_DIR:-}"
+if [ -z "$tools_dir" ] || [ ! -x "$tools_dir/noxwall-machine" ]; then
+  cmake -S . -B build/tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DNOX_GUI=OFF "${launcher[@]}" >/dev/null
+  cmake --build build/tools --target noxwall-machine
+  tools_dir=build/tools/bin
+fi
 
-bash scripts/make-windows-distribution.sh build/windows build/tools/bin/noxwall-machine
+bash scripts/make-windows-distribution.sh build/windows "$tools_dir/noxwall-machine"
 echo "Windows distribution: build/windows/distribution"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in the session that wine-session.sh made.
 #
-#   wine-run.sh DIR [--copy] [--version win95|nt40|...] -- PROGRAM [ARG...]
+#   wine-run.sh DIR [--copy] [--version win95|nt40|...] [--drive X] -- PROGRAM [ARG...]
 #
 # Without --copy the program runs in the session's prefix as it is (for
-# tests that leave it unchanged); with --copy (implied by --version) in a
-# copy of it made for this run alone, with the Windows version set. Every
+# tests that leave it unchanged); with --copy (implied by --version and
+# --drive) in a copy of it made for this run alone, with the Windows version
+# set and drive X: made a fresh empty directory of the run. Every
 # wineserver this run started is stopped, whatever the program did.
 # NOX_WORK_DIR is a fresh host directory for the program (as Z:\...).
 set -euo pipefail
@@ -13,10 +14,12 @@ dir=${1:?usage: wine-run.sh DIR [--copy] [--version V] -- PROGRAM [ARG...]}
 shift
 copy=false
 version=
+drives=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --copy) copy=true; shift ;;
     --version) version=$2; copy=true; shift 2 ;;
+    --drive) drives+=("${2,,}"); copy=true; shift 2 ;;
     --) shift; break ;;
     *) echo "wine-run.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -44,6 +47,10 @@ if $copy; then
   prefix=$(mktemp -d "$dir/prefix-XXXXXX")
   cp -a "$dir/template/." "$prefix/"
   export WINEPREFIX="$prefix"
+  for drive in "${drives[@]}"; do
+    mkdir -p "$work/drive_$drive"
+    ln -sfn "$work/drive_$drive" "$prefix/dosdevices/$drive:"
+  done
 fi
 # The wineserver is started here with its output in a file, so that it keeps
 # no pipe of CTest's open after the program ends.
