@@ -50,6 +50,21 @@ TEST(Programs, RefusedStartsGiveTheShellsError) {
   EXPECT_TRUE(error == 1155u || error == 193u) << error;
 }
 
+TEST(Programs, StartByCommandLineReturnsOnceTheProgramWaitsForInput) {
+  const std::string log = WorkDir() + "\\programs.log";
+  SetEnvironmentVariableA("NOXWALL_PROGRAMS_LOG", log.c_str());
+  const std::string title = "Real-Time Macro-Virus Protection";
+  EXPECT_GT(StartByCommandLine("\"" + BinDir() + "\\RESIDENT.EXE\" \"" + title + "\"", SW_SHOWMINNOACTIVE), 31u);
+  HWND window = FindWindowByTitle(title);
+  ASSERT_NE(window, nullptr) << "the window is there when the start returns";
+  SendMessageAndWait(window, kWmClose);
+  SetEnvironmentVariableA("NOXWALL_PROGRAMS_LOG", nullptr);
+
+  EXPECT_EQ(StartByCommandLine(WorkDir() + "\\NOTHERE.EXE /X", SW_SHOWNORMAL), 2u);
+  ASSERT_TRUE(test::WriteWholeFile(WorkDir() + "\\TEXT.EXE", "not a program"));
+  EXPECT_EQ(StartByCommandLine(WorkDir() + "\\TEXT.EXE", SW_SHOWNORMAL), kWinExecBadFormat);
+}
+
 // The wait must let this program's windows work and sleep in between: a
 // message posted during the wait is handled, and a second-long wait costs
 // next to no processor time.

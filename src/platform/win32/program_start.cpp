@@ -43,7 +43,23 @@ Result<Process> ShellExecuteOpen(std::string_view file, const std::optional<std:
 }
 
 unsigned StartByCommandLine(std::string_view commandLine, int showCmd) {
-  return WinExec(std::string(commandLine).c_str(), static_cast<UINT>(showCmd));
+  std::string line(commandLine);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(showCmd);
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return error;
+    if (error == ERROR_BAD_EXE_FORMAT) return kWinExecBadFormat;
+    return error < 32 ? error : ERROR_GEN_FAILURE;
+  }
+  // A program without windows is ready at once (the wait fails at once).
+  WaitForInputIdle(started.hProcess, kReadyWaitMilliseconds);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return 33;
 }
 
 }  // namespace nox::win32

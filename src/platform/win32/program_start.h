@@ -44,7 +44,17 @@ class Process {
 [[nodiscard]] Result<Process> ShellExecuteOpen(std::string_view file, const std::optional<std::string>& params,
                                                int showCmd);
 
-// Starts a program by command line (WinExec); above 31 when it started.
+// How long a start by command line waits at most for the program to get
+// ready for requests.
+inline constexpr DWORD kReadyWaitMilliseconds = 5000;
+// What a start by command line answers for a file that is not a program.
+inline constexpr unsigned kWinExecBadFormat = 11;
+
+// Starts a program by command line, as WinExec does (the first word is the
+// program, looked for as the system looks for programs), and returns once
+// it waits for input, has ended, or kReadyWaitMilliseconds have passed.
+// Above 31 when it started; otherwise 2 or 3 (not found),
+// kWinExecBadFormat (not a program) or another code below 32.
 unsigned StartByCommandLine(std::string_view commandLine, int showCmd);
 
 }  // namespace nox::win32
