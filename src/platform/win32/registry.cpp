@@ -44,13 +44,13 @@ std::string Joined(std::string_view key, const std::string& subKey) {
 RegData RegData::String(std::string_view text) {
   std::string bytes(text);
   bytes.push_back('\0');
-  return RegData{REG_SZ_TYPE, std::move(bytes)};
+  return RegData{kRegSz, std::move(bytes)};
 }
 
 RegData RegData::Dword(std::uint32_t value) {
   std::string bytes(4, '\0');
   for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  return RegData{REG_DWORD_TYPE, std::move(bytes)};
+  return RegData{kRegDword, std::move(bytes)};
 }
 
 bool KeyExists(RegRoot root, std::string_view key) { return Key(root, key, KEY_READ).Error() == kErrorSuccess; }

@@ -11,14 +11,15 @@ namespace nox::win32 {
 
 enum class RegRoot { LocalMachine, CurrentUser, ClassesRoot };
 
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegDword = 4;
+
 // A value as an ANSI program reads it: REG_SZ text with its terminating
 // zero byte, REG_DWORD four bytes little-endian, other types their bytes.
 struct RegData {
-  std::uint32_t type = REG_SZ_TYPE;
+  std::uint32_t type = kRegSz;
   std::string bytes;
 
-  static constexpr std::uint32_t REG_SZ_TYPE = 1;
-  static constexpr std::uint32_t REG_DWORD_TYPE = 4;
   static RegData String(std::string_view text);
   static RegData Dword(std::uint32_t value);
 };
