@@ -1,6 +1,8 @@
 // The system registry through advapi32, under Wine (a copy of the prefix).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/win32/registry.h"
 
 namespace nox::win32 {
@@ -48,6 +50,10 @@ TEST(Registry, DeletingAKeyTakesItsSubkeysAndValues) {
   }
   ASSERT_EQ(CreateKey(RegRoot::LocalMachine, "SOFTWARE\\Tu-Var2"), kErrorSuccess);
   EXPECT_EQ(SubKeys(RegRoot::LocalMachine, top), (std::vector<std::string>{"A", "B"}));
+  ASSERT_EQ(SetValue(RegRoot::LocalMachine, "SOFTWARE\\Tu-Var\\B", "", RegData::Dword(2)), kErrorSuccess);
+  std::vector<std::string> names = ValueNames(RegRoot::LocalMachine, "SOFTWARE\\Tu-Var\\B");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"", "V"})) << "the default value has the empty name";
 
   ASSERT_EQ(DeleteValue(RegRoot::LocalMachine, "SOFTWARE\\Tu-Var\\B", "V"), kErrorSuccess);
   EXPECT_FALSE(GetValue(RegRoot::LocalMachine, "SOFTWARE\\Tu-Var\\B", "V").ok());

@@ -116,4 +116,19 @@ std::vector<std::string> SubKeys(RegRoot root, std::string_view key) {
   return names;
 }
 
+std::vector<std::string> ValueNames(RegRoot root, std::string_view key) {
+  std::vector<std::string> names;
+  const Key opened(root, key, KEY_QUERY_VALUE);
+  if (opened.Error() != kErrorSuccess) return names;
+  char name[16384];
+  for (DWORD index = 0;; ++index) {
+    DWORD length = sizeof name;
+    if (RegEnumValueA(opened.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+      break;
+    }
+    names.emplace_back(name, length);
+  }
+  return names;
+}
+
 }  // namespace nox::win32

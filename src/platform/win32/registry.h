@@ -38,5 +38,7 @@ bool KeyExists(RegRoot root, std::string_view key);
 // key that has any, so they go first, deepest first.
 [[nodiscard]] Win32Error DeleteKey(RegRoot root, std::string_view key);
 std::vector<std::string> SubKeys(RegRoot root, std::string_view key);
+// The names of a key's values; the default value's name is empty.
+std::vector<std::string> ValueNames(RegRoot root, std::string_view key);
 
 }  // namespace nox::win32
