@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ansi_string.h"
 #include "platform/dde_socket.h"
 #include "platform/unix_socket_address.h"
 #include "platform/user_interface.h"
@@ -106,7 +107,8 @@ DdeConv DdeClient::Connect(DdeString service, DdeString topic, const DdeContext&
   }
   const int fd = ConnectSocket(socketFile);
   if (fd < 0) {
-    lastError_ = "no server of " + serviceName + " at " + socketFile.string() + ": " + std::strerror(errno);
+    lastError_ = "no server of " + serviceName + " at " + AnsiFromUtf8(socketFile.string()) + ": " +
+                 std::strerror(errno);
     return 0;
   }
   Conversation conversation;
