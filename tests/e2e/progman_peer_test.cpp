@@ -298,12 +298,19 @@ TEST_F(PeerRun, OutOfDescriptorsCallersWaitWhileThePeerSleeps) {
   for ([[maybe_unused]] const auto& fd : fs::directory_iterator("/proc/" + std::to_string(peer) + "/fd")) ++open;
   const rlimit limit{open + 12, open + 12};
   ASSERT_EQ(::prlimit(peer, RLIMIT_NOFILE, &limit, nullptr), 0);
+  // Callers until one is told to wait: each is either answered or noted in
+  // the log as waiting.
   std::vector<int> taken;
   int waiting = -1;
   while (waiting < 0 && taken.size() < 40) {
     const int caller = Call(machine);
     ASSERT_GE(caller, 0);
-    if (Accepted(caller, 1000)) {
+    bool answered = false;
+    ASSERT_TRUE(Eventually([&] {
+      answered = Accepted(caller, 0);
+      return answered || Slurp(machine / "logs" / "progman.log").find("callers wait") != std::string::npos;
+    })) << "caller " << taken.size() + 1 << " is neither answered nor told to wait";
+    if (answered) {
       taken.push_back(caller);
     } else {
       waiting = caller;
@@ -323,8 +330,6 @@ TEST_F(PeerRun, OutOfDescriptorsCallersWaitWhileThePeerSleeps) {
   EXPECT_TRUE(Accepted(waiting, 10000));
   for (int fd : taken) ::close(fd);
   ::close(waiting);
-  EXPECT_NE(Slurp(machine / "logs" / "progman.log").find("callers wait until a conversation ends"),
-            std::string::npos);
 }
 
 // Nobody could reach the peer of a machine that is gone: it ends by itself.
