@@ -71,8 +71,10 @@ class DdeClient {
   void FreeStringHandle(DdeString handle);
 
   // A conversation with the server of a service on a topic; 0 when no
-  // server answered or it refused.
+  // server answered or it refused, and LastError() then says why (code
+  // page 1252).
   DdeConv Connect(DdeString service, DdeString topic, const DdeContext& context);
+  const std::string& LastError() const;
   std::optional<DdeConvInfo> QueryConvInfo(DdeConv conv) const;
   bool SetUserHandle(DdeConv conv, void* user);
   // Ends a conversation from this side; no notification follows.

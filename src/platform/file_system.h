@@ -52,6 +52,13 @@ class FileSystem {
   [[nodiscard]] Win32Error SetAttributes(std::string_view path, std::uint32_t attributes);
   [[nodiscard]] Win32Error Delete(std::string_view path);
   [[nodiscard]] Win32Error Rename(std::string_view from, std::string_view to);
+  // Moves a file onto a name in one step, replacing the file of that name if
+  // there is one (MoveFileEx with MOVEFILE_REPLACE_EXISTING and
+  // MOVEFILE_WRITE_THROUGH): at every instant the name holds the old file or
+  // the new one, and both the content and the move are on the disk when this
+  // returns. Refused as Rename refuses, and besides when the replaced file is
+  // read-only, a directory, or cannot be deleted.
+  [[nodiscard]] Win32Error RenameReplacing(std::string_view from, std::string_view to);
   [[nodiscard]] Win32Error MakeDir(std::string_view path);
   [[nodiscard]] Win32Error RemoveDir(std::string_view path);
 

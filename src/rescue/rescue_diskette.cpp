@@ -28,7 +28,7 @@ constexpr std::uint64_t kBlankDisketteFree = 1000000;
 
 // The write test: only the creation of the work file counts. False when the
 // user gave up the rescue diskette.
-bool DisketteWritable(Session& session, InstallView& view) {
+bool DisketteWritable(Session& session) {
   FileSystem& files = session.machine.Files();
   for (;;) {
     auto probe = files.Create("A:TMP.SEC");
@@ -107,7 +107,7 @@ void RunSystemChecker(Session& session, const std::string& targetDir) {
 
 void CreateRescueDiskette(Session& session, InstallView& view, const std::string& targetDir) {
   view.ShowStatus("Preparing a rescue diskette for your computer.\r\nPlease wait...");
-  if (!DisketteWritable(session, view)) return;
+  if (!DisketteWritable(session)) return;
   FileSystem& files = session.machine.Files();
   EmptyDiskette(files);
   if (session.OsKind != kOsWindowsNt) TransferSystem(session, view, targetDir);

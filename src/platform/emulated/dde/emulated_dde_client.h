@@ -55,6 +55,7 @@ struct DdeClient::Impl {
   std::map<DdeString, std::string> strings_;
   std::map<DdeConv, Conversation> conversations_;
   std::map<DdeData, Data> data_;
+  std::string lastError_;
 };
 
 // A client of the servers whose sockets lie in serviceDir.
