@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/emulated/machine/machine_ini.h"
+#include "platform/emulated/shell/process.h"
 #include "platform/machine.h"
 
 namespace nox {
@@ -24,6 +25,8 @@ struct Machine::Impl {
   std::unique_ptr<Registry> registry;
   std::unique_ptr<FileSystem> files;
   std::unique_ptr<SystemInfo> system;
+  // The started programs whose handles were dropped while they ran.
+  std::shared_ptr<OrphanedProcesses> orphans = std::make_shared<OrphanedProcesses>();
 };
 
 // An emulated Windows 95 or NT PC: one directory laid out as a Wine prefix

@@ -16,22 +16,6 @@ extern char** environ;
 namespace nox {
 namespace {
 
-// Processes whose handle was dropped while they ran: collected whenever
-// another process is started or dropped, so that none lingers as a zombie.
-std::vector<pid_t>& Orphans() {
-  static std::vector<pid_t> orphans;
-  return orphans;
-}
-
-void CollectOrphans() {
-  auto& orphans = Orphans();
-  std::erase_if(orphans, [](pid_t pid) {
-    int status = 0;
-    const pid_t r = ::waitpid(pid, &status, WNOHANG);
-    return r == pid || (r < 0 && errno == ECHILD);
-  });
-}
-
 std::uint32_t StatusFromWait(int status) {
   if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
@@ -82,6 +66,14 @@ int OpenPidFd(pid_t pid) {
 
 }  // namespace
 
+void OrphanedProcesses::Collect() {
+  std::erase_if(pids, [](pid_t pid) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    return r == pid || (r < 0 && errno == ECHILD);
+  });
+}
+
 std::uint32_t Process::State::ExitStatus() {
   if (pid <= 0) return 0;
   if (status) return *status;
@@ -93,10 +85,10 @@ std::uint32_t Process::State::ExitStatus() {
 }
 
 Process::State::~State() {
-  if (pid > 0 && !status && ExitStatus() == kStillActive) Orphans().push_back(pid);
+  if (pid > 0 && !status && ExitStatus() == kStillActive && orphans) orphans->pids.push_back(pid);
   CloseFd(pidfd);
   CloseFd(readyFd);
-  CollectOrphans();
+  if (orphans) orphans->Collect();
 }
 
 Process::Process() = default;
@@ -133,7 +125,7 @@ pid_t HostProcessId(const Process& process) { return process.Valid() ? process.B
 int ReadyDescriptor(const Process& process) { return process.Backend() ? process.Backend()->readyFd : -1; }
 
 Result<Process> StartHostProcess(const HostCommand& command) {
-  CollectOrphans();
+  if (command.orphans) command.orphans->Collect();
   std::vector<std::pair<std::string, std::string>> variables = command.environment;
   int readyPipe[2] = {-1, -1};
   if (command.readyPipe) {
@@ -170,6 +162,7 @@ Result<Process> StartHostProcess(const HostCommand& command) {
   state->pid = pid;
   state->pidfd = OpenPidFd(pid);
   state->readyFd = readyPipe[0];
+  state->orphans = command.orphans;
   return Success(Process(std::move(state)));
 }
 

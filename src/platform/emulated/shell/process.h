@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,16 @@ namespace nox {
 // closes once it is ready for requests (see StartHostProcess).
 inline constexpr const char* kReadyFdVariable = "NOXWALL_READY_FD";
 
+// Processes whose handle was dropped while they ran: collected whenever
+// another process of the same owner is started or dropped, and when the
+// owner goes, so that none lingers as a zombie.
+struct OrphanedProcesses {
+  std::vector<pid_t> pids;
+
+  ~OrphanedProcesses() { Collect(); }
+  void Collect();
+};
+
 // How a host process is started. Texts are host (UTF-8) text.
 struct HostCommand {
   std::filesystem::path executable;    // absolute host path
@@ -28,6 +39,9 @@ struct HostCommand {
   // Gives the program a pipe to close when it is ready for requests; its
   // number is in NOXWALL_READY_FD.
   bool readyPipe = false;
+  // Where the process goes when its handle is dropped while it runs; none
+  // leaves its end to the host.
+  std::shared_ptr<OrphanedProcesses> orphans;
 };
 
 // What the emulated backend keeps of a started host process. A process
@@ -41,6 +55,7 @@ struct Process::State {
   // (or has ended); -1 unless the start asked for it.
   int readyFd = -1;
   std::optional<std::uint32_t> status;
+  std::shared_ptr<OrphanedProcesses> orphans;
 
   ~State();
   std::uint32_t ExitStatus();

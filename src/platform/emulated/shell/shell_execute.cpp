@@ -96,6 +96,7 @@ Result<Process> StartProgramFile(Machine& machine, const std::string& program, s
   FileSystem& files = machine.Files();
   command.value.workingDir = HostWorkingDir(files);
   command.value.readyPipe = readyPipe;
+  command.value.orphans = machine.Backend().orphans;
   auto& env = command.value.environment;
   env.emplace_back("NOXWALL_MACHINE", std::filesystem::absolute(MachineDir(machine)).string());
   env.emplace_back("NOXWALL_PROGRAM", Utf8FromAnsi(program));
