@@ -1,5 +1,8 @@
 #include "app/journal.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/ansi_string.h"
 
 namespace nox {
@@ -11,6 +14,8 @@ Journal::~Journal() {
 bool Journal::Open(const std::filesystem::path& file) {
   if (file_ != nullptr) std::fclose(file_);
   file_ = std::fopen(file.c_str(), "w");
+  path_ = file;
+  failure_.clear();
   return file_ != nullptr;
 }
 
@@ -58,8 +63,13 @@ void Journal::Event(std::string_view name, const std::vector<Field>& fields) {
     }
   }
   line += "}\n";
-  std::fputs(line.c_str(), file_);
-  std::fflush(file_);
+  if (std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0) {
+    return;
+  }
+  failure_ = "cannot write the journal " + path_.string() + ": " + std::strerror(errno);
+  std::fprintf(stderr, "noxwall-setup: %s; the run goes on without it\n", failure_.c_str());
+  std::fclose(file_);
+  file_ = nullptr;
 }
 
 }  // namespace nox

@@ -28,14 +28,23 @@ class Journal {
   bool Open(const std::filesystem::path& file);
   bool IsOpen() const { return file_ != nullptr; }
 
-  // {"event":name, ...fields}
+  // {"event":name, ...fields}. The first line that cannot be written is
+  // reported on standard error; the journal then stays as it was, since a
+  // journal with a gap would tell a wrong story.
   void Event(std::string_view name, const std::vector<Field>& fields);
+
+  // A line could not be written: the journal is incomplete.
+  bool Failed() const { return !failure_.empty(); }
+  // Why, with the journal's file name.
+  const std::string& Failure() const { return failure_; }
 
   // One JSON string literal of an ANSI text, quotes included.
   static std::string Quote(std::string_view ansi);
 
  private:
   std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
+  std::string failure_;
 };
 
 }  // namespace nox
