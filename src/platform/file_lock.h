@@ -24,8 +24,6 @@ class FileLock {
   // missing and stays afterwards.
   [[nodiscard]] static Result<FileLock> Acquire(const std::filesystem::path& file);
 
-  bool Held() const { return fd_ >= 0; }
-
  private:
   explicit FileLock(int fd) : fd_(fd) {}
   int fd_ = -1;
