@@ -299,27 +299,23 @@ bool MainWinView::FitFrame() {
 }
 
 void MainWinView::Place() {
-  const bool wasSyncing = syncing_;
-  syncing_ = true;
   if (size() != QSize(TMainWin::ClientWidth, TMainWin::ClientHeight)) {
     setFixedSize(TMainWin::ClientWidth, TMainWin::ClientHeight);
   }
-  // A top-level widget's position is its frame's.
-  if (pos() != QPoint(model_.Left, model_.Top)) move(model_.Left, model_.Top);
-  syncing_ = wasSyncing;
+  // Only a new place from the logic moves the window: one the user dragged
+  // stays where they put it. A top-level widget's position is its frame's.
+  const QPoint place(model_.Left, model_.Top);
+  if (place != placed_) {
+    placed_ = place;
+    move(place);
+  }
 }
 
 void MainWinView::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
-  if (syncing_ || !isVisible()) return;
-  // The window system moves the window when it frames it, and the user
-  // when they drag it: the first places it again, the second is kept.
-  if (FitFrame()) {
-    Place();
-  } else {
-    model_.Left = pos().x();
-    model_.Top = pos().y();
-  }
+  // Some window systems give the frame's size only when they frame the
+  // shown window, which moves it.
+  if (isVisible() && FitFrame()) Place();
 }
 
 void MainWinView::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "wizard/main_win.h"
@@ -70,6 +71,7 @@ class MainWinView : public QDialog {
   QRadioButton* installTypeItems_[2] = {nullptr, nullptr};
   QPlainTextEdit* txt_ = nullptr;
   unsigned shownFocusRequests_ = 0;
+  std::optional<QPoint> placed_;  // where the window was last put for the logic
   bool syncing_ = false;
   bool minimizing_ = false;
 };
