@@ -35,7 +35,7 @@ class TMainWin {
 
   // Window state. Left, Top, Width and Height are the whole window, its
   // frame included; the view sets Width and Height once the window system
-  // tells it the frame's size, and Left and Top when the user moves the window.
+  // tells it the frame's size.
   std::string Caption;
   bool Visible = false;
   bool Minimized = false;  // the view sets it when the user minimises the window

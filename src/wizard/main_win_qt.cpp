@@ -276,8 +276,7 @@ void MainWinView::Sync() {
   widgets_.at("CurFiles")->raise();
   if (model_.Visible != isVisible()) {
     setVisible(model_.Visible);
-    FitFrame();
-    Place();
+    if (isVisible() && FitFrame()) Place();
   }
   // Each request moves the focus, also to the control that had it last.
   if (model_.FocusRequests != shownFocusRequests_) {
