@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,9 @@ class FileSystem {
   // machine has no such drive).
   unsigned DriveType(std::string_view root);
   Result<std::string> VolumeLabel(char drive);
+  // The drive whose files a drive's medium would share: its root is that
+  // drive's root, lies inside it or holds it. Such a drive is not ready.
+  std::optional<char> SharesFilesWith(char drive);
 
   // The 8.3 form of an existing path ("C:\PROGRA~1\NOXWL").
   Result<std::string> ShortPath(std::string_view path);

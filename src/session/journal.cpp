@@ -1,17 +1,18 @@
 #include "session/journal.h"
 
+#include <cstdio>
+#include <ctime>
+
 #include "platform/ansi_string.h"
 
 namespace nox {
 
-Journal::~Journal() {
-  if (file_ != nullptr) std::fclose(file_);
-}
+Journal::~Journal() = default;
 
 bool Journal::Open(const std::filesystem::path& file) {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = std::fopen(file.c_str(), "w");
-  return file_ != nullptr;
+  path_ = file;
+  failure_.clear();
+  return file_.Open(file);
 }
 
 std::string Journal::Quote(std::string_view ansi) {
@@ -37,7 +38,7 @@ std::string Journal::Quote(std::string_view ansi) {
 }
 
 void Journal::Event(std::string_view name, const std::vector<Field>& fields) {
-  if (file_ == nullptr) return;
+  if (!file_.IsOpen()) return;
   std::string line = "{\"event\":" + Quote(name);
   for (const Field& field : fields) {
     line += "," + Quote(field.key) + ":";
@@ -58,8 +59,10 @@ void Journal::Event(std::string_view name, const std::vector<Field>& fields) {
     }
   }
   line += "}\n";
-  std::fputs(line.c_str(), file_);
-  std::fflush(file_);
+  if (file_.Write(line)) return;
+  failure_ = "cannot write the journal " + path_.string() + ": " + file_.Error();
+  std::fprintf(stderr, "noxwall-setup: %s; the run goes on without it\n", failure_.c_str());
+  file_.Close();
 }
 
 }  // namespace nox

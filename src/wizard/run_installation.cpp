@@ -53,7 +53,7 @@ void TMainWin::SetDebugLabel(const std::string& text) { DEBUG_LBL.text = text; }
 void TMainWin::WaitForRescueDiskette() {
   Rescue_Ready.visible = true;
   Rescue_Ready.enabled = true;
-  FocusedControl = "Rescue_Ready";
+  GiveFocus("Rescue_Ready");
   while (Rescue_Ready.enabled) session.ui.WaitForEvents(kNoWaitHandle);
 }
 
@@ -65,10 +65,8 @@ void TMainWin::Rescue_ReadyClick() {
 }
 
 void TMainWin::ShowFinalPage(const std::string& text) {
-  Abort_But.enabled = false;
   SetText(text);
-  Restart_But.visible = true;
-  Exit_But.visible = true;
+  ShowFinalButtons();
 }
 
 }  // namespace nox

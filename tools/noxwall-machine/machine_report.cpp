@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,10 +100,16 @@ void ReportDrive(EmulatedMachine& machine, char letter, std::ostream& out) {
   std::error_code ec;
   const fs::path link = DriveLink(machine.Dir(), letter);
   const fs::path target = fs::read_symlink(link, ec);
-  const bool medium = fs::is_directory(link, ec);
+  const std::optional<char> shared = files.SharesFilesWith(letter);
+  const bool medium = fs::is_directory(link, ec) && !shared;
 
-  out << "  " << root << "  " << DriveTypeName(type) << ", "
-      << (medium ? "medium " + target.string() : "no medium");
+  out << "  " << root << "  " << DriveTypeName(type) << ", ";
+  if (shared) {
+    out << "medium " << target.string() << " REFUSED: it shares files with drive " << *shared
+        << ": (the drive counts as without a medium)";
+  } else {
+    out << (medium ? "medium " + target.string() : "no medium");
+  }
   const DriveSettings settings = machine.Settings().Drive(letter);
   if (settings.capacity) out << ", capacity " << Bytes(*settings.capacity);
   if (medium) {
@@ -131,6 +138,10 @@ void ReportMachine(EmulatedMachine& machine, std::ostream& out) {
   out << "Command interpreter: " << Utf8FromAnsi(machine.System().ComSpec()) << "\n";
   out << "Drives:\n";
   for (char letter : DriveLetters(machine.Dir())) ReportDrive(machine, letter, out);
+  const std::vector<std::string>& problems = machine.Settings().Problems();
+  if (problems.empty()) return;
+  out << "Not understood in machine.ini:\n";
+  for (const std::string& problem : problems) out << "  " << problem << "\n";
 }
 
 }  // namespace nox

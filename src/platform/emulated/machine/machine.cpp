@@ -39,6 +39,11 @@ Machine::Impl::Impl(std::filesystem::path machineDir) try
             return type.ok() ? type.value.Text() : std::string();
           })),
       system(std::make_unique<EmulatedSystemInfo>(*registry)) {
+  // Settings that cannot be read are refused at once: running without them
+  // would lose a drive's write protection, say.
+  if (std::optional<std::string> error = settings.FileError()) {
+    throw MachineError((dir / "machine.ini").string() + " cannot be read: " + *error);
+  }
 } catch (const HiveError& e) {
   throw MachineError(std::string("the machine's registry cannot be read: ") + e.what());
 } catch (const std::filesystem::filesystem_error& e) {
