@@ -26,6 +26,7 @@ namespace nox {
 //   system_restart.h            the restart request
 //   engine_library.h            the call into AV.DLL
 //   crash_point.h               the test hook between two steps of a file change
+//   line_file.h                 the host file the journal is written to
 //   user_interface.h            what the user interface gives the logic (the
 //                               program's windows implement it, not a backend)
 class Machine {
