@@ -32,6 +32,8 @@ Machine::Machine(std::filesystem::path dir) try
       files_(dir_, settings_,
              [this](char letter) -> std::string {
                const std::string name{static_cast<char>(std::tolower(static_cast<unsigned char>(letter))), ':'};
+               // Wine keeps the drive types where its own 64-bit parts look.
+               ScopedRegView native(registry_, RegView::Native);
                Result<RegValue> type = registry_.GetValue(RegRoot::LocalMachine, kDrivesKey, name);
                return type.ok() ? type.value.Text() : std::string();
              }),

@@ -47,6 +47,7 @@ struct HiveFile {
   std::string_view rootName;  // as [Faults] entries name the root
   FileStamp stamp;
   bool stale = true;
+  bool win64 = false;  // the hive is a 64-bit system's
   bool compareContents = false;  // the stamp may hide a change: compare the text
   Hive hive{""};
 
@@ -71,6 +72,7 @@ struct Registry::Impl {
   HiveFile machine;
   HiveFile user;
   std::function<std::optional<std::string>(std::string_view)> faultFor;
+  RegView view = RegView::Program32;
 
   // A key of one hive, read afresh when its file changed.
   struct Target {
@@ -85,6 +87,7 @@ struct Registry::Impl {
     if (root == RegRoot::ClassesRoot) path = isRoot ? std::string(kClassesKey) : std::string(kClassesKey) + "\\" + path;
     HiveFile& file = root == RegRoot::CurrentUser ? user : machine;
     Refresh(file);
+    if (root == RegRoot::LocalMachine && file.win64) path = MachineKeyInView(std::move(path), view);
     return Target{file, std::move(path), isRoot};
   }
 
@@ -104,9 +107,11 @@ struct Registry::Impl {
     file.stale = true;
     if (contents) {
       file.hive = Hive::Parse(std::move(contents->text), file.path.string());
+      file.win64 = HiveIsWin64(file.hive.Header());
       file.Remember(contents->stamp);
     } else {
       file.hive = Hive(std::string(file.header));
+      file.win64 = false;
       file.Remember(FileStamp{});
     }
   }
@@ -169,6 +174,10 @@ Registry::Registry(std::filesystem::path systemReg, std::filesystem::path userRe
 }
 
 Registry::~Registry() = default;
+
+RegView Registry::View() const { return impl_->view; }
+
+void Registry::SetView(RegView view) { impl_->view = view; }
 
 bool Registry::KeyExists(RegRoot root, std::string_view key) {
   Impl::Target target = impl_->Open(root, key);

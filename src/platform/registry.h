@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/registry_view.h"
 #include "platform/win32_error.h"
 
 namespace nox {
@@ -49,6 +50,9 @@ class HiveError : public std::runtime_error {
 // Every change is on disk, whole, when the call returns (written beside the
 // hive, flushed, renamed over it); a hive changed on disk by someone else is
 // read again before the next call.
+//
+// On a 64-bit system's hive, HKEY_LOCAL_MACHINE is seen in a view: by
+// default that of a 32-bit program.
 class Registry {
  public:
   // faultFor answers the [Faults] entry of "HKLM\KEY\VALUE" style names.
@@ -58,6 +62,9 @@ class Registry {
   ~Registry();
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
+
+  RegView View() const;
+  void SetView(RegView view);
 
   bool KeyExists(RegRoot root, std::string_view key);
   // Creates a key and any missing parents (an existing key is fine).
@@ -77,6 +84,21 @@ class Registry {
 
  private:
   std::unique_ptr<Impl> impl_;
+};
+
+// Sees the registry in another view until it goes out of scope.
+class ScopedRegView {
+ public:
+  ScopedRegView(Registry& registry, RegView view) : registry_(registry), before_(registry.View()) {
+    registry_.SetView(view);
+  }
+  ~ScopedRegView() { registry_.SetView(before_); }
+  ScopedRegView(const ScopedRegView&) = delete;
+  ScopedRegView& operator=(const ScopedRegView&) = delete;
+
+ private:
+  Registry& registry_;
+  RegView before_;
 };
 
 // "HKLM\Software\X" -> root and key; false for an unknown root name.

@@ -41,12 +41,15 @@ inline constexpr int kReadyWaitMilliseconds = 5000;
 // in HKEY_CLASSES_ROOT gives the "shell\open\command" whose %1 (or %L)
 // becomes the document's full path and %* the parameters, and the program
 // of that command is started in the same way; no command gives
-// kErrorNoAssociation. A name is looked for as LocateFile says.
+// kErrorNoAssociation. A name is looked for as LocateFile says, except the
+// bare name PROGMAN (or PROGMAN.EXE): that is always the machine's Program
+// Manager, our noxwall-progman peer, whatever program of that name the
+// machine holds.
 Result<Process> ShellExecuteOpen(Machine& machine, std::string_view file, const std::optional<std::string>& params,
                                  int showCmd);
 
 // Starts a program by command line: the first word is the program (looked
-// for as LocateFile says; an unquoted path with blanks is tried at each
+// for as ShellExecuteOpen says; an unquoted path with blanks is tried at each
 // blank), the rest its parameters. Returns once the program is ready for
 // requests (it closes the descriptor named by NOXWALL_READY_FD), has ended,
 // or kReadyWaitMilliseconds have passed. The result is above 31 when the
