@@ -95,10 +95,14 @@ void ReportFiles(FileSystem& files, char letter, std::ostream& out) {
   } while (search.value.Next() == kErrorSuccess);
 }
 
-// Where a drive link leads, when that lies inside the machine directory.
+// Where a drive link leads, when that lies inside the machine directory
+// (whether or not a medium is there).
 std::optional<fs::path> RootInside(const fs::path& machineDir, char letter) {
   std::error_code ec;
-  const fs::path root = fs::weakly_canonical(DriveLink(machineDir, letter), ec);
+  const fs::path link = DriveLink(machineDir, letter);
+  const fs::path target = fs::read_symlink(link, ec);
+  if (ec) return std::nullopt;
+  const fs::path root = fs::weakly_canonical(target.is_absolute() ? target : link.parent_path() / target, ec);
   if (ec) return std::nullopt;
   const fs::path inside = root.lexically_relative(fs::canonical(machineDir, ec));
   if (ec || inside.empty() || *inside.begin() == "..") return std::nullopt;
@@ -111,7 +115,7 @@ void ReportDrive(Machine& machine, char letter, std::ostream& out) {
   std::error_code ec;
   const fs::path link = DriveLink(machine.Dir(), letter);
   const fs::path target = fs::read_symlink(link, ec);
-  if (!RootInside(machine.Dir(), letter)) {
+  if (fs::is_symlink(link, ec) && !RootInside(machine.Dir(), letter)) {
     // As Wine's z: -> / does: the machine's drives never reach the host outside it.
     out << "  " << root << "  unusable: its link leads out of the machine, to " << target.string() << "\n";
     return;
