@@ -81,6 +81,12 @@ int main(int argc, char** argv) {
                                           (work / "agreement.script").string()};
   const std::vector<std::string> reference = {(build / "bench/minimal_qt_window").string()};
 
+  // The runs start the machine's Program Manager, which stays as a shell
+  // does: it is ended with the machine, whatever the outcome.
+  auto cleanUp = [&] {
+    TimeRun({(build / "bin/noxwall-machine").string(), "progman", (work / "machine").string(), "stop"}, 0);
+    std::filesystem::remove_all(work);
+  };
   std::vector<double> oursWall, oursCpu, theirsWall, theirsCpu;
   for (int i = 0; i < runs; ++i) {
     for (auto [args, code, wall, cpu] : {std::tuple{&setup, 3, &oursWall, &oursCpu},
@@ -88,15 +94,14 @@ int main(int argc, char** argv) {
       Timing t = TimeRun(*args, code);
       if (t.wall < 0) {
         std::fprintf(stderr, "startup_bench: a run of %s failed\n", (*args)[0].c_str());
+        cleanUp();
         return 1;
       }
       wall->push_back(t.wall);
       cpu->push_back(t.cpu);
     }
   }
-  // The runs started the machine's Program Manager, which stays as a shell does.
-  TimeRun({(build / "bin/noxwall-machine").string(), "progman", (work / "machine").string(), "stop"}, 0);
-  std::filesystem::remove_all(work);
+  cleanUp();
 
   const double wallA = Median(oursWall), wallB = Median(theirsWall);
   const double cpuA = Median(oursCpu), cpuB = Median(theirsCpu);

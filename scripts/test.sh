@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test, then builds the fuzz targets with clang and runs each
-# one briefly.
+# runs every test, then cross-builds the Windows build and runs its tests
+# under Wine, then builds the fuzz targets with clang and runs each one
+# briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOX_SANITIZE=ON >/dev/null
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j2 --timeout 300
+
+NOX_TOOLS_DIR="$PWD/build/test/bin" bash scripts/test-windows.sh
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNOX_FUZZ=ON -DNOX_GUI=OFF >/dev/null

@@ -37,7 +37,16 @@ bool DdeConversation::OpenConversation() {
   if (conv_ == 0) {
     // Program Manager is not running: start it and ask once more.
     const std::string commandLine = std::string(kService) + " " + kTopic;
-    if (starter_(commandLine, kShowMinNoActive) >= kStarted) conv_ = Connect();
+    std::string why = client_.LastError();
+    const unsigned started = starter_(commandLine, kShowMinNoActive);
+    if (started >= kStarted) {
+      conv_ = Connect();
+      why = client_.LastError() + ", also after starting \"" + commandLine + "\"";
+    } else {
+      why += "; \"" + commandLine + "\" could not be started (error " + std::to_string(started) + ")";
+    }
+    // The user is told nothing; whoever reads the journal learns why.
+    if (conv_ == 0) session_.journal.Event("dde", {{"error", why}});
   }
   if (conv_ == 0) {
     client_.FreeStringHandle(service_);

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ansi_string.h"
 #include "platform/dde_socket.h"
+#include "platform/unix_socket_address.h"
 #include "platform/user_interface.h"
 
 namespace nox {
@@ -20,18 +21,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A socket connected to the server of a service, or -1 when none listens.
+// A socket connected to the server of a service, or -1 when none listens
+// (errno says why).
 int ConnectSocket(const std::filesystem::path& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string name = path.string();
-  if (name.empty() || name.size() >= sizeof address.sun_path) return -1;
-  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  const UnixSocketAddress address(path);
+  if (!address.ok()) {
+    errno = address.Error();
+    return -1;
+  }
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   // A server whose queue of callers is full answers nobody in time either.
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  if (::connect(fd, address.Get(), address.Size()) != 0) {
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return -1;
   }
   return fd;
@@ -87,13 +91,26 @@ std::string DdeClient::StringOf(DdeString handle) const {
 }
 
 DdeConv DdeClient::Connect(DdeString service, DdeString topic, const DdeContext& context) {
-  if (!strings_.count(service) || (topic != 0 && !strings_.count(topic))) return 0;
+  lastError_.clear();
+  if (!strings_.count(service) || (topic != 0 && !strings_.count(topic))) {
+    lastError_ = "no such string handle";
+    return 0;
+  }
   const std::string serviceName = StringOf(service);
   const std::string topicName = StringOf(topic);
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(connectTimeoutMs_);
 
-  const int fd = ConnectSocket(dde::ServiceSocket(serviceDir_, serviceName));
-  if (fd < 0) return 0;
+  const std::filesystem::path socketFile = dde::ServiceSocket(serviceDir_, serviceName);
+  if (socketFile.empty()) {
+    lastError_ = "\"" + serviceName + "\" cannot be the name of a service";
+    return 0;
+  }
+  const int fd = ConnectSocket(socketFile);
+  if (fd < 0) {
+    lastError_ = "no server of " + serviceName + " at " + AnsiFromUtf8(socketFile.string()) + ": " +
+                 std::strerror(errno);
+    return 0;
+  }
   Conversation conversation;
   conversation.fd = fd;
   std::optional<dde::Message> answer;
@@ -103,6 +120,9 @@ DdeConv DdeClient::Connect(DdeString service, DdeString topic, const DdeContext&
   }
   const auto* accepted = answer ? std::get_if<dde::Accepted>(&*answer) : nullptr;
   if (accepted == nullptr) {
+    lastError_ = answer ? "the server of " + serviceName + " refused the conversation"
+                        : "the server of " + serviceName + " gave no answer (waited up to " +
+                              std::to_string(connectTimeoutMs_) + " ms)";
     ::close(fd);
     return 0;
   }

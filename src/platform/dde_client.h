@@ -74,8 +74,10 @@ class DdeClient {
   void FreeStringHandle(DdeString handle);
 
   // A conversation with the server of a service on a topic; 0 when no
-  // server answered or it refused.
+  // server answered or it refused, and LastError() then says why (code
+  // page 1252).
   DdeConv Connect(DdeString service, DdeString topic, const DdeContext& context);
+  const std::string& LastError() const { return lastError_; }
   std::optional<DdeConvInfo> QueryConvInfo(DdeConv conv) const;
   bool SetUserHandle(DdeConv conv, void* user);
   // Ends a conversation from this side; no notification follows.
@@ -117,6 +119,7 @@ class DdeClient {
   std::map<DdeString, std::string> strings_;
   std::map<DdeConv, Conversation> conversations_;
   std::map<DdeData, Data> data_;
+  std::string lastError_;
 };
 
 }  // namespace nox

@@ -1,9 +1,7 @@
 #include "platform/other_windows.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/unix_socket_address.h"
 
 namespace nox {
 namespace {
@@ -47,26 +46,13 @@ class Fd {
   int fd_;
 };
 
-// The address of a socket in a directory, reached through the directory's
-// descriptor so that a long machine path still fits an address.
-bool SocketAddress(int dirFd, const std::string& id, sockaddr_un& address) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  const std::string path = "/proc/self/fd/" + std::to_string(dirFd) + "/" + id + ".sock";
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
-
 // A connection to a window's owner; -1 when nobody listens there.
 int Connect(const fs::path& dir, const std::string& id) {
-  Fd dirFd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.get() < 0) return -1;
-  sockaddr_un address;
-  if (!SocketAddress(dirFd.get(), id, address)) return -1;
+  const UnixSocketAddress address(SocketFile(dir, id));
+  if (!address.ok()) return -1;
   Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (socket.get() < 0) return -1;
-  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return -1;
+  if (::connect(socket.get(), address.Get(), address.Size()) != 0) return -1;
   return socket.release();
 }
 
@@ -205,15 +191,13 @@ OwnedWindow::OwnedWindow(const fs::path& machineDir, std::string title)
     : directory_(WindowsDir(machineDir)), id_(NewWindowId()), title_(std::move(title)) {
   MakePrivateDir(directory_.parent_path());
   MakePrivateDir(directory_);
-  Fd dirFd(::open(directory_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.get() < 0) ThrowErrno("cannot open " + directory_.string());
-  sockaddr_un address;
-  if (!SocketAddress(dirFd.get(), id_, address)) {
-    throw std::system_error(ENAMETOOLONG, std::generic_category(), "window socket address");
+  const UnixSocketAddress address(SocketFile(directory_, id_));
+  if (!address.ok()) {
+    throw std::system_error(address.Error(), std::generic_category(), "cannot open " + directory_.string());
   }
   Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (listener.get() < 0) ThrowErrno("cannot make a window socket");
-  if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  if (::bind(listener.get(), address.Get(), address.Size()) != 0) {
     ThrowErrno("cannot bind " + SocketFile(directory_, id_).string());
   }
   if (::listen(listener.get(), 16) != 0 || ::chmod(SocketFile(directory_, id_).c_str(), 0600) != 0) {

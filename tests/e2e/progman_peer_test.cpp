@@ -4,14 +4,22 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +27,7 @@
 #include "integration/program_group.h"
 #include "platform/dde_client.h"
 #include "platform/dde_socket.h"
+#include "platform/unix_socket_address.h"
 #include "platform/user_interface.h"
 
 namespace nox {
@@ -77,6 +86,61 @@ class PollUi : public UserInterface {
   std::map<int, std::function<void()>> watched_;
 };
 
+// Waits for a condition, looking every few milliseconds; false when it
+// still does not hold after ten seconds.
+bool Eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// A process's state letter and the processor time it has used, in ticks.
+struct ProcessStat {
+  char state = '?';
+  long long ticks = 0;
+};
+
+ProcessStat StatOf(pid_t pid) {
+  const std::string text = Slurp("/proc/" + std::to_string(pid) + "/stat");
+  ProcessStat stat;
+  const std::size_t end = text.rfind(')');
+  if (end == std::string::npos) return stat;
+  // After the name: state, then utime and stime as the 12th and 13th fields.
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  for (int i = 1; fields >> field; ++i) {
+    if (i == 1) stat.state = field[0];
+    if (i == 12 || i == 13) stat.ticks += std::stoll(field);
+  }
+  return stat;
+}
+
+// A caller that asks the peer for a conversation without waiting for the
+// answer; -1 when it cannot even call.
+int Call(const fs::path& machine) {
+  const UnixSocketAddress address(dde::ServiceSocket(dde::ServiceDirectory(machine), "PROGMAN"));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (!address.ok() || ::connect(fd, address.Get(), address.Size()) != 0 ||
+      !dde::SendMessage(fd, dde::Connect{kCpWinAnsi, "PROGMAN", ""}, 1000)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Whether the peer took a call, waiting at most timeoutMs for its answer.
+bool Accepted(int fd, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, timeoutMs) != 1) return false;
+  dde::FrameReader reader;
+  dde::ReadAvailable(fd, reader);
+  const std::optional<dde::Message> answer = reader.Next();
+  return answer && std::holds_alternative<dde::Accepted>(*answer);
+}
+
 struct PeerRun : ::testing::Test {
   fs::path temp;
   fs::path machine;
@@ -96,6 +160,13 @@ struct PeerRun : ::testing::Test {
                                    const std::string& options = "") {
     return Shell("'" + Bin("noxwall-machine").string() + "' " + command + " '" + machine.string() +
                  "' " + args + " " + options);
+  }
+
+  pid_t PeerPid() {
+    std::ifstream pidFile(machine / "run" / "progman.pid");
+    pid_t pid = 0;
+    pidFile >> pid;
+    return pid;
   }
 
   // Sends commands on one conversation, each waited for; their outcomes.
@@ -195,6 +266,92 @@ TEST_F(PeerRun, CommandsOfAClientThatHasLeftAreStillCarriedOut) {
   const fs::path group = machine / "drive_c/windows/Start Menu/Programs/Left";
   EXPECT_TRUE(fs::exists(group / "A.lnk"));
   EXPECT_TRUE(fs::exists(group / "B.lnk")) << Slurp(machine / "logs" / "progman.log");
+}
+
+// Once the descriptors run short, callers wait in the queue while the peer
+// sleeps; the conversations it has go on, and a caller is taken as soon as
+// one of them ends.
+TEST_F(PeerRun, OutOfDescriptorsCallersWaitWhileThePeerSleeps) {
+  ASSERT_EQ(Tool("create").first, 0);
+  ASSERT_EQ(Tool("progman", "start").first, 0);
+  const pid_t peer = PeerPid();
+  ASSERT_GT(peer, 0);
+  PollUi ui;
+  std::map<DdeTransactionId, bool> outcomes;
+  DdeClient client(ui, dde::ServiceDirectory(machine), [&](const DdeNotification& n) {
+    if (n.kind == DdeNotificationKind::TransactionComplete) outcomes[n.transaction] = n.succeeded;
+  });
+  const DdeConv conv = client.Connect(client.CreateStringHandle("PROGMAN"), client.CreateStringHandle(""),
+                                      DdeContext{});
+  ASSERT_NE(conv, 0u);
+  auto carry = [&](const std::string& command) {
+    const DdeData data = client.CreateDataHandle(std::string_view(command.c_str(), command.size() + 1), kCfText);
+    const DdeTransactionId id = client.ClientTransaction(data, conv, 0, DdeTransaction::Execute, kTimeoutAsync);
+    while (id != 0 && !outcomes.count(id)) ui.WaitForEvents(-1);
+    return id != 0 && outcomes[id];
+  };
+  // Whatever the peer opens on its first command stays open.
+  ASSERT_TRUE(carry("[CreateGroup(Warm)]"));
+
+  // A dozen descriptors more than it has now.
+  std::size_t open = 0;
+  for ([[maybe_unused]] const auto& fd : fs::directory_iterator("/proc/" + std::to_string(peer) + "/fd")) ++open;
+  const rlimit limit{open + 12, open + 12};
+  ASSERT_EQ(::prlimit(peer, RLIMIT_NOFILE, &limit, nullptr), 0);
+  // Callers until one is told to wait: each is either answered or noted in
+  // the log as waiting.
+  std::vector<int> taken;
+  int waiting = -1;
+  while (waiting < 0 && taken.size() < 40) {
+    const int caller = Call(machine);
+    ASSERT_GE(caller, 0);
+    bool answered = false;
+    ASSERT_TRUE(Eventually([&] {
+      answered = Accepted(caller, 0);
+      return answered || Slurp(machine / "logs" / "progman.log").find("callers wait") != std::string::npos;
+    })) << "caller " << taken.size() + 1 << " is neither answered nor told to wait";
+    if (answered) {
+      taken.push_back(caller);
+    } else {
+      waiting = caller;
+    }
+  }
+  ASSERT_GE(waiting, 0) << "every caller was taken";
+
+  // Asleep in its wait, not trying the queue again and again.
+  EXPECT_TRUE(Eventually([&] { return StatOf(peer).state == 'S'; })) << "state " << StatOf(peer).state;
+  const long long before = StatOf(peer).ticks;
+  EXPECT_TRUE(carry("[CreateGroup(Kept)]"));
+  EXPECT_TRUE(Eventually([&] { return StatOf(peer).state == 'S'; }));
+  EXPECT_LT(StatOf(peer).ticks - before, 50);
+  EXPECT_TRUE(fs::is_directory(machine / "drive_c/WINDOWS/Start Menu/Programs/Kept"));
+
+  client.Disconnect(conv);
+  EXPECT_TRUE(Accepted(waiting, 10000));
+  for (int fd : taken) ::close(fd);
+  ::close(waiting);
+}
+
+// Nobody could reach the peer of a machine that is gone: it ends by itself.
+TEST_F(PeerRun, EndsByItselfOnceItsMachineIsGone) {
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"the machine deleted", [&] { fs::remove_all(machine); }},
+      {"the machine moved away", [&] { fs::rename(machine, temp / "moved"); }},
+      {"its run directory deleted", [&] { fs::remove_all(machine / "run"); }},
+  };
+  for (const auto& [what, removal] : ways) {
+    fs::remove_all(temp / "moved");
+    fs::remove_all(machine);
+    ASSERT_EQ(Tool("create").first, 0);
+    ASSERT_EQ(Tool("progman", "start").first, 0);
+    const int peer = static_cast<int>(::syscall(SYS_pidfd_open, PeerPid(), 0));
+    ASSERT_GE(peer, 0) << what;
+    removal();
+    pollfd ended{peer, POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 10000), 1) << what;
+    if (ended.revents == 0) ::syscall(SYS_pidfd_send_signal, peer, SIGKILL, nullptr, 0);
+    ::close(peer);
+  }
 }
 
 TEST_F(PeerRun, TheStandInStartsThePeerOfItsMachine) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,9 +91,44 @@ TEST(DdeConversationTest, NoServerAndNoStartMeansNoConversation) {
 
   conv.DeleteOldGroup();
   EXPECT_FALSE(conv.SendCommand("[ShowGroup(\"TUVAR.GRP\",1)]", false));
-  EXPECT_EQ(run.JournalLines(), (std::vector<std::string>{
-                                    JournalLine("[DeleteGroup(\"Tu-Var for Windows 95\")]", false),
-                                    JournalLine("[ShowGroup(\"TUVAR.GRP\",1)]", false)}));
+  // After the cause of the failed open (below), each dropped command.
+  std::vector<std::string> lines = run.JournalLines();
+  ASSERT_FALSE(lines.empty());
+  lines.erase(lines.begin());
+  EXPECT_EQ(lines, (std::vector<std::string>{JournalLine("[DeleteGroup(\"Tu-Var for Windows 95\")]", false),
+                                             JournalLine("[ShowGroup(\"TUVAR.GRP\",1)]", false)}));
+}
+
+// The user is told nothing when the open fails; the journal says why.
+TEST(DdeConversationTest, AFailedOpenIsJournalledWithItsCause) {
+  using Mode = test::FakeDdeServer::OnConnect;
+  struct Case {
+    const char* what;
+    std::optional<Mode> server;
+    unsigned started;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"nobody listens and nothing starts", std::nullopt, 2,
+       R"x(/run/dde/PROGMAN.sock: No such file or directory; \"PROGMAN \" could not be started (error 2)"})x"},
+      {"nobody answers", Mode::Silent, 42,
+       R"x("the server of PROGMAN gave no answer (waited up to 300 ms), also after starting \"PROGMAN \""})x"},
+      {"the server refuses", Mode::Refuse, 2,
+       R"x("the server of PROGMAN refused the conversation; \"PROGMAN \" could not be started (error 2)"})x"},
+  };
+  for (const Case& c : cases) {
+    ConversationRun run;
+    std::optional<test::FakeDdeServer> server;
+    if (c.server) server.emplace(run.Dir(), "PROGMAN", *c.server);
+    Starter starter;
+    starter.result = c.started;
+    DdeConversation conv(run.session, starter.Bind(), kQuickTimeoutMs);
+    EXPECT_FALSE(conv.OpenConversation()) << c.what;
+    const std::vector<std::string> lines = run.JournalLines();
+    ASSERT_EQ(lines.size(), 1u) << c.what;
+    EXPECT_EQ(lines[0].rfind(R"({"event":"dde","error":)", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.cause), std::string::npos) << c.what << ": " << lines[0];
+  }
 }
 
 TEST(DdeConversationTest, StartedProgramManagerAnswersTheSecondConnect) {

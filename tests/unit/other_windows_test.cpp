@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 class OtherWindowsTest : public ::testing::Test {
  protected:
   test::TempDir temp;
-  fs::path dir = temp.path;
-  fs::path windows = temp.path / "run" / "windows";
+  // Deeper than a socket address holds: owners are reached all the same.
+  fs::path dir = temp.path / std::string(100, 'd') / std::string(100, 'e');
+  fs::path windows = dir / "run" / "windows";
 
   std::string FoundId(std::string_view title) {
     std::optional<OtherWindow> found = FindWindowByTitle(dir, title);

@@ -81,8 +81,9 @@ const std::vector<Command> kCommands = {
      "      (OUTDIR inside DIR, so that insert takes them; SETUP.EXE on DISK1)",
      Diskettes},
     {"progman", "progman DIR start|stop",
-     "starts the machine's Program Manager in the background (once it answers),\n"
-     "      or ends it",
+     "start: runs the machine's Program Manager in the background and returns\n"
+     "      once it answers; stop: ends it and waits for its end. It also ends by\n"
+     "      itself once the machine directory is deleted or moved away",
      Progman},
 };
 

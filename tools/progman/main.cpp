@@ -18,6 +18,7 @@
 #include "platform/progman_commands.h"
 #include "platform/program_groups.h"
 #include "platform/system_info.h"
+#include "machine_watch.h"
 #include "progman_log.h"
 #include "progman_server.h"
 
@@ -27,9 +28,11 @@ constexpr const char* kUsage =
     "Usage: noxwall-progman --machine DIR\n"
     "\n"
     "Serves Program Manager's DDE service PROGMAN for the emulated machine in DIR\n"
-    "until it is ended (SIGTERM or SIGINT). It carries out the commands CreateGroup,\n"
-    "ShowGroup, AddItem, DeleteItem and DeleteGroup on the folders of the machine's\n"
-    "Start Menu\\Programs, and records every command with its outcome in\n"
+    "until it is ended (SIGTERM or SIGINT, as `noxwall-machine progman DIR stop`\n"
+    "does) or its machine is gone (DIR, or its socket DIR/run/dde/PROGMAN.sock,\n"
+    "deleted or moved away). It carries out the commands CreateGroup, ShowGroup,\n"
+    "AddItem, DeleteItem and DeleteGroup on the folders of the machine's Start\n"
+    "Menu\\Programs, and records every command with its outcome in\n"
     "DIR/logs/progman.log.\n"
     "\n"
     "When NOXWALL_READY_FD names an open descriptor, it is closed as soon as the\n"
@@ -63,6 +66,16 @@ void SignalReady() {
   const long fd = std::strtol(value, &end, 10);
   if (*end == '\0' && fd > 2) ::close(static_cast<int>(fd));
   ::unsetenv("NOXWALL_READY_FD");
+}
+
+// The pid file goes only while it names this process: a peer started since
+// for a new machine at the same place keeps its own.
+void RemovePidFile(const std::filesystem::path& pidFile) {
+  std::ifstream in(pidFile);
+  long pid = 0;
+  if (!(in >> pid) || pid != ::getpid()) return;
+  std::error_code ec;
+  std::filesystem::remove(pidFile, ec);
 }
 
 // A command string is carried out command by command; the first failure
@@ -100,7 +113,8 @@ int Serve(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir / "logs", ec);
   const nox::ProgmanLog log(dir / "logs" / "progman.log");
 
-  nox::ProgmanServer server(nox::dde::ServiceSocket(serviceDir, "PROGMAN"),
+  const std::filesystem::path socketFile = nox::dde::ServiceSocket(serviceDir, "PROGMAN");
+  nox::ProgmanServer server(socketFile,
                             {[&](std::string_view text) { return Execute(groups, log, text); },
                              [&](const std::string& event) { log.Write(event); }});
   std::string error;
@@ -109,15 +123,20 @@ int Serve(const std::filesystem::path& dir) {
                  error.empty() ? std::strerror(errno) : error.c_str());
     return 1;
   }
+  nox::MachineWatch watch(dir, socketFile);
   const std::filesystem::path pidFile = dir / "run" / "progman.pid";
   std::ofstream(pidFile) << ::getpid() << "\n";
   log.Write("Program Manager started");
   SignalReady();
 
-  server.Run(stopPipe[0]);
+  const bool machineGone =
+      server.Run(stopPipe[0], {watch.Descriptor(), watch.IntervalMs(), [&] { return watch.Gone(); }});
 
+  // Nothing more is written into a machine that is being deleted: a new
+  // file would keep its directory from going.
+  if (machineGone) return 0;
   log.Write("Program Manager ended");
-  std::filesystem::remove(pidFile, ec);
+  RemovePidFile(pidFile);
   return 0;
 }
 

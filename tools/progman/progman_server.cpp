@@ -1,11 +1,14 @@
 #include "progman_server.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -13,30 +16,48 @@
 #include "platform/ansi_string.h"
 #include "platform/dde_client.h"
 #include "platform/dde_socket.h"
+#include "platform/unix_socket_address.h"
 
 namespace nox {
 namespace {
 
 constexpr const char* kService = "PROGMAN";
 constexpr int kSendTimeoutMs = 2000;
-
-bool FillAddress(const std::filesystem::path& path, sockaddr_un& address) {
-  address = sockaddr_un{};
-  address.sun_family = AF_UNIX;
-  const std::string name = path.string();
-  if (name.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-  return true;
-}
+// Descriptors kept free for carrying out commands (the Start Menu's files,
+// the log) however many conversations are open.
+constexpr long kSpareDescriptors = 8;
+// How long callers wait before the listener is tried again when no
+// conversation has ended to free a descriptor.
+constexpr auto kHoldTime = std::chrono::seconds(1);
 
 // True when a server answers on the socket.
-bool SomeoneListens(const sockaddr_un& address) {
+bool SomeoneListens(const UnixSocketAddress& address) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool listening =
-      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool listening = ::connect(fd, address.Get(), address.Size()) == 0;
   ::close(fd);
   return listening;
+}
+
+// The descriptors this process has open; the limit when they cannot be
+// counted, which is itself a sign that none is left.
+long OpenDescriptors(long limit) {
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return limit;
+  long count = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  ::closedir(dir);
+  return count - 1;  // the listing's own
+}
+
+// Whether one more conversation leaves enough descriptors for the work.
+bool RoomForAnotherConversation() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+  const long soft = static_cast<long>(limit.rlim_cur);
+  return OpenDescriptors(soft) + 1 + kSpareDescriptors <= soft;
 }
 
 }  // namespace
@@ -49,16 +70,18 @@ ProgmanServer::~ProgmanServer() {
 }
 
 bool ProgmanServer::Listen(std::string& error) {
-  sockaddr_un address;
-  if (!FillAddress(socketPath_, address)) {
-    error = "the socket path is too long: " + socketPath_.string();
+  address_ = std::make_unique<UnixSocketAddress>(socketPath_);
+  if (!address_->ok()) {
+    error = "cannot listen on " + socketPath_.string() + ": " + std::strerror(address_->Error());
     return false;
   }
-  if (SomeoneListens(address)) {
+  if (SomeoneListens(*address_)) {
     error = "another Program Manager already serves " + socketPath_.string();
     return false;
   }
-  ::unlink(address.sun_path);
+  const int dirFd = address_->DirectoryFd();
+  const char* name = address_->Name().c_str();
+  ::unlinkat(dirFd, name, 0);
   listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (listenFd_ < 0) {
     error = std::string("socket: ") + std::strerror(errno);
@@ -66,30 +89,47 @@ bool ProgmanServer::Listen(std::string& error) {
   }
   // Only the machine's owner may talk to its Program Manager.
   const mode_t old = ::umask(0077);
-  const int bound = ::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int bound = ::bind(listenFd_, address_->Get(), address_->Size());
   ::umask(old);
-  if (bound != 0 || ::chmod(address.sun_path, 0600) != 0 || ::listen(listenFd_, 16) != 0) {
+  struct stat socketFile {};
+  if (bound != 0 || ::fchmodat(dirFd, name, 0600, 0) != 0 ||
+      ::fstatat(dirFd, name, &socketFile, AT_SYMLINK_NOFOLLOW) != 0 || ::listen(listenFd_, 16) != 0) {
     error = "cannot listen on " + socketPath_.string() + ": " + std::strerror(errno);
     ::close(listenFd_);
     listenFd_ = -1;
     return false;
   }
+  socketDevice_ = socketFile.st_dev;
+  socketInode_ = socketFile.st_ino;
   return true;
 }
 
-void ProgmanServer::Run(int stopFd) {
-  for (;;) {
-    std::vector<pollfd> fds = {{stopFd, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+bool ProgmanServer::Run(int stopFd, const EndCheck& check) {
+  bool ended = false;
+  while (!ended) {
+    if (holding_ && Clock::now() >= holdUntil_) holding_ = false;
+    // A listener held back stays out of the poll, or it would wake it for
+    // ever with the callers it cannot take.
+    std::vector<pollfd> fds = {{stopFd, POLLIN, 0}, {holding_ ? -1 : listenFd_, POLLIN, 0},
+                               {check.fd, POLLIN, 0}};
     for (const auto& [fd, client] : clients_) fds.push_back({fd, POLLIN, 0});
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    int timeoutMs = check.intervalMs;
+    if (holding_) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(holdUntil_ - Clock::now()).count();
+      const int holdMs = static_cast<int>(std::max<long long>(left, 0));
+      timeoutMs = timeoutMs < 0 ? holdMs : std::min(timeoutMs, holdMs);
+    }
+    const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
     // Asked to end: what has arrived is still carried out, then every
     // conversation is ended.
     const bool stopping = fds[0].revents != 0;
-    if (!stopping && (fds[1].revents & POLLIN)) Accept();
-    for (std::size_t i = 2; i < fds.size(); ++i) {
+    ended = check.ended && (fds[2].revents != 0 || (ready == 0 && check.intervalMs >= 0)) && check.ended();
+    if (!stopping && !ended && (fds[1].revents & POLLIN)) Accept();
+    for (std::size_t i = 3; i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
       auto it = clients_.find(fds[i].fd);
       if (it != clients_.end() && !Serve(it->first, it->second)) Drop(fds[i].fd, false);
@@ -97,14 +137,33 @@ void ProgmanServer::Run(int stopFd) {
     if (stopping) break;
   }
   Close();
+  return ended;
 }
 
 void ProgmanServer::Accept() {
   for (;;) {
+    if (!RoomForAnotherConversation()) {
+      HoldCallers("no descriptor left for another conversation");
+      return;
+    }
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        HoldCallers(std::strerror(errno));
+      }
+      return;
+    }
     clients_[fd] = Client{};
+    holdNoted_ = false;
   }
+}
+
+void ProgmanServer::HoldCallers(const std::string& why) {
+  holding_ = true;
+  holdUntil_ = Clock::now() + kHoldTime;
+  // Said once for a run of refusals, not at every try.
+  if (!holdNoted_ && handlers_.note) handlers_.note("callers wait until a conversation ends: " + why);
+  holdNoted_ = true;
 }
 
 bool ProgmanServer::Serve(int fd, Client& client) {
@@ -160,6 +219,7 @@ void ProgmanServer::Drop(int fd, bool tellClient) {
   if (tellClient) dde::SendMessage(fd, dde::Disconnect{}, 0);
   ::close(fd);
   clients_.erase(fd);
+  holding_ = false;  // a descriptor is free for a caller
 }
 
 void ProgmanServer::Close() {
@@ -169,7 +229,12 @@ void ProgmanServer::Close() {
   if (listenFd_ >= 0) {
     ::close(listenFd_);
     listenFd_ = -1;
-    ::unlink(socketPath_.c_str());
+    // Only our own socket goes: another server may have taken the name.
+    struct stat socketFile {};
+    if (::fstatat(address_->DirectoryFd(), address_->Name().c_str(), &socketFile, AT_SYMLINK_NOFOLLOW) == 0 &&
+        socketFile.st_dev == socketDevice_ && socketFile.st_ino == socketInode_) {
+      ::unlinkat(address_->DirectoryFd(), address_->Name().c_str(), 0);
+    }
   }
 }
 

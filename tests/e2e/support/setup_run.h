@@ -25,10 +25,14 @@ namespace nox::e2e {
 
 class SetupRun : public ::testing::Test {
  protected:
-  SetupRun() {
+  // machinePathLength: the machine directory's path has at least that many
+  // characters (0: as short as it comes).
+  explicit SetupRun(std::size_t machinePathLength = 0) {
     std::string pattern = (fs::temp_directory_path() / "nox-setup-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    temp = pattern;
+    root = temp = pattern;
+    while ((temp / "machine").string().size() < machinePathLength) temp /= std::string(50, 'd');
+    fs::create_directories(temp);
   }
   // Program Manager outlives the setup program, as on Windows: the peer of
   // the test's machine, or of the demo machine a run made, is ended here.
@@ -36,7 +40,7 @@ class SetupRun : public ::testing::Test {
     for (const fs::path& machine : {temp / "machine", temp / "data/noxwall/demo-machine"}) {
       if (fs::exists(machine / "machine.ini")) Tool("noxwall-machine", {"progman", machine.string(), "stop"});
     }
-    fs::remove_all(temp);
+    fs::remove_all(root);
   }
 
   // A demo machine, as `noxwall-machine create --demo` makes it.
@@ -174,7 +178,8 @@ class SetupRun : public ::testing::Test {
     return files;
   }
 
-  fs::path temp;
+  fs::path root;  // what the test made, removed at its end
+  fs::path temp;  // the test's directory in it
   std::string dataHome;
 };
 

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -15,15 +13,16 @@
 
 #include "platform/dde_socket.h"
 #include "platform/dde_wire.h"
+#include "platform/unix_socket_address.h"
 
 namespace nox::test {
 
 // A DDE server for one service that a test steers: it records every
-// message that arrives, answers connects as told, and holds back the
+// message that arrives, answers connects as told (or not at all), and holds back the
 // outcome of execute transactions until the test releases them.
 class FakeDdeServer {
  public:
-  enum class OnConnect { Accept, Silent };
+  enum class OnConnect { Accept, Silent, Refuse };
 
   FakeDdeServer(const std::filesystem::path& machineDir, const char* service, OnConnect mode,
                 std::uint32_t format = 1)
@@ -31,16 +30,14 @@ class FakeDdeServer {
     const std::filesystem::path dir = dde::ServiceDirectory(machineDir);
     std::filesystem::create_directories(dir);
     const std::string path = dde::ServiceSocket(dir, service).string();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const UnixSocketAddress address(path);
     listen_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (!address.ok() || ::bind(listen_, address.Get(), address.Size()) != 0 ||
         ::listen(listen_, 4) != 0) {
       throw std::runtime_error("cannot listen on " + path);
     }
     // A silent server never even takes the call: the caller waits in its queue.
-    if (mode_ == OnConnect::Accept) thread_ = std::thread([this] { Serve(); });
+    if (mode_ != OnConnect::Silent) thread_ = std::thread([this] { Serve(); });
   }
 
   ~FakeDdeServer() {
@@ -74,7 +71,12 @@ class FakeDdeServer {
           std::lock_guard<std::mutex> lock(mutex_);
           received_.push_back(*message);
         }
-        if (std::holds_alternative<dde::Connect>(*message)) Send(dde::Accepted{format_});
+        if (!std::holds_alternative<dde::Connect>(*message)) continue;
+        if (mode_ == OnConnect::Refuse) {
+          Send(dde::Refused{});
+        } else {
+          Send(dde::Accepted{format_});
+        }
       }
     }
   }
