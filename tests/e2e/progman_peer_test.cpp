@@ -324,7 +324,7 @@ TEST_F(PeerRun, OutOfDescriptorsCallersWaitWhileThePeerSleeps) {
   EXPECT_TRUE(carry("[CreateGroup(Kept)]"));
   EXPECT_TRUE(Eventually([&] { return StatOf(peer).state == 'S'; }));
   EXPECT_LT(StatOf(peer).ticks - before, 50);
-  EXPECT_TRUE(fs::is_directory(machine / "drive_c/WINDOWS/Start Menu/Programs/Kept"));
+  EXPECT_TRUE(fs::is_directory(machine / "drive_c/windows/Start Menu/Programs/Kept"));
 
   client.Disconnect(conv);
   EXPECT_TRUE(Accepted(waiting, 10000));
