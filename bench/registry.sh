@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # One registry write on a Wine-sized hive (load it, change one value, save it
-# durably) beside cp of the same file; median of several runs of each, as
-# whole processes. Usage: bench/registry.sh [HIVE]  (default: a generated
-# hive of 30,000 keys, about 3 MB).
+# durably, holding the hive's lock) beside cp of the same file; median of
+# several runs of each, as whole processes; then what the lock alone adds to
+# each write. Usage: bench/registry.sh [HIVE]  (default: a generated hive of
+# 30,000 keys, about 3 MB).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "${1:-}" = "--help" ]; then sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0; fi
+if [ "${1:-}" = "--help" ]; then sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0; fi
 build="${NOX_BUILD_DIR:-build/bench}"
 bench="$build/bench/registry_bench"
 runs="${NOX_BENCH_RUNS:-11}"
@@ -34,3 +35,5 @@ theirs=$(for _ in $(seq "$runs"); do micros cp "$source_hive" "$work/copy.reg"; 
 echo "registry write (load, change one value, save): ${ours} us"
 echo "cp of the same file:                           ${theirs} us"
 awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "ratio: %.1fx (target: at most 10x)\n", a / b }'
+lock=$("$bench" --lock "$work/system.reg")
+echo "of which the writer's lock (take, clean up, let go): ${lock} us"

@@ -1,6 +1,9 @@
 // One registry write on a Wine-sized machine: load the hive, change one
 // value, put the hive back on disk. With --generate it first makes such a
-// hive (about 3 MB, 30,000 keys).
+// hive (about 3 MB, 30,000 keys); with --lock it times what a write adds to
+// keep other writers out: taking the hive's lock, removing what killed
+// writers left, letting go of the lock.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/durable_file.h"
+#include "platform/file_lock.h"
 #include "platform/registry.h"
 
 namespace {
@@ -16,6 +21,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: registry_bench HIVE               load HIVE, change one value, save it\n"
     "       registry_bench --generate FILE [KEYS]  write a Wine-like hive (30000 keys)\n"
+    "       registry_bench --lock HIVE [TIMES]  microseconds per lock of HIVE (1000 times)\n"
     "       registry_bench                    both, in a temporary directory\n";
 
 constexpr std::string_view kBenchKey = "Software\\Wine\\Bench";
@@ -80,6 +86,22 @@ int RunOnce(const std::filesystem::path& hive) {
   return 0;
 }
 
+// The lock of a hive write alone, as a writer takes it: the lock, the
+// look for left-over temporary files, and letting go.
+int TimeLock(const std::filesystem::path& hive, int times) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < times; ++i) {
+    nox::Result<nox::FileLock> lock = nox::FileLock::Acquire(hive);
+    if (!lock.ok()) {
+      std::fprintf(stderr, "registry_bench: cannot lock %s\n", hive.c_str());
+      return 1;
+    }
+    nox::RemoveStaleTemporaryFiles(hive);
+  }
+  std::printf("%.1f\n", MillisecondsSince(start) * 1000.0 / times);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +121,13 @@ int main(int argc, char** argv) {
       std::printf("%s: %d keys, %ju bytes\n", argv[2], keys,
                   static_cast<std::uintmax_t>(std::filesystem::file_size(argv[2])));
       return 0;
+    }
+    if (first == "--lock") {
+      if (argc < 3) {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+      return TimeLock(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 1000);
     }
     if (!first.empty()) return RunOnce(first);
 

@@ -54,4 +54,6 @@ void TAgreementWin::AgreeButClick() {
 
 void TAgreementWin::DontAgreeButClick(UserInterface& ui) { ui.EndProgram(); }
 
+void TAgreementWin::FormClose(UserInterface& ui) { DontAgreeButClick(ui); }
+
 }  // namespace nox

@@ -12,7 +12,7 @@ class UserInterface;
 // on, or refuses and the program ends at once.
 class TAgreementWin {
  public:
-  enum class Result { None, Ok, Closed };
+  enum class Result { None, Ok };
 
   bool Visible = false;
   std::string Caption;
@@ -24,6 +24,9 @@ class TAgreementWin {
   void AgreeButClick();
   // Ends the program at once.
   void DontAgreeButClick(UserInterface& ui);
+  // The close box (or Alt+F4) refuses as "I Don't Agree" does: a licence is
+  // never accepted by closing its window.
+  void FormClose(UserInterface& ui);
 };
 
 inline constexpr const char* kMakerWebAddress = "http://www.korvane.com/";

@@ -9,6 +9,8 @@
 #include <QScreen>
 
 #include "app/ansi_text_qt.h"
+#include "app/dialog_frame_qt.h"
+#include "app/mnemonics_qt.h"
 #include "app/pictures_qt.h"
 #include "platform/user_interface.h"
 
@@ -21,10 +23,7 @@ constexpr int kWidth = 480, kHeight = 380;
 }  // namespace
 
 AgreementWinView::AgreementWinView(TAgreementWin& model, UserInterface& ui)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      model_(model),
-      ui_(ui) {
+    : QDialog(nullptr, kDialogFrame), model_(model), ui_(ui) {
   setObjectName("TAgreementWin");
   LoadPictures();
   setFixedSize(kWidth, kHeight);
@@ -69,6 +68,7 @@ AgreementWinView::AgreementWinView(TAgreementWin& model, UserInterface& ui)
     accept();
   });
   connect(dontAgree_, &QPushButton::clicked, this, [this] { model_.DontAgreeButClick(ui_); });
+  ClickMnemonicsAtOnce(*this);
 }
 
 void AgreementWinView::FormCreate() {
@@ -79,7 +79,11 @@ void AgreementWinView::FormCreate() {
 }
 
 void AgreementWinView::Sync() {
-  setWindowTitle(QtFromAnsi(model_.Caption));
+  const QString caption = QtFromAnsi(model_.Caption);
+  if (windowTitle() != caption) {
+    setWindowTitle(caption);
+    FixDialogSize(*this, QSize(kWidth, kHeight));
+  }
   attention_->setText(QtFromAnsi(model_.Attention_Lbl.text));
   QString memo = QtFromAnsi(model_.Memo.text);
   if (memo_->toPlainText() != memo) memo_->setPlainText(memo);
@@ -96,10 +100,8 @@ void AgreementWinView::keyPressEvent(QKeyEvent* event) {
 }
 
 void AgreementWinView::closeEvent(QCloseEvent* event) {
-  // The close box only closes the window: the main program goes on.
-  model_.ModalResult = TAgreementWin::Result::Closed;
-  model_.Visible = false;
-  QDialog::closeEvent(event);
+  model_.FormClose(ui_);
+  event->ignore();
 }
 
 }  // namespace nox

@@ -13,7 +13,7 @@ namespace nox {
 class UserInterface;
 
 // The licence agreement window, showing the logic's TAgreementWin. Enter
-// agrees; Esc is "I Don't Agree" and ends the program.
+// agrees; Esc and the close box are "I Don't Agree" and end the program.
 class AgreementWinView : public QDialog {
   Q_OBJECT
 

@@ -7,8 +7,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/script.h"
 #include "app/ansi_text_qt.h"
+#include "app/dialog_frame_qt.h"
+#include "app/mnemonics_qt.h"
+#include "app/script.h"
 
 namespace nox {
 
@@ -49,7 +51,7 @@ bool IconOf(MessageKind kind, QStyle::StandardPixmap& icon) {
 
 MessageDialog::MessageDialog(MessageKind kind, const std::string& caption, const std::string& text,
                              const std::vector<Button>& buttons, QWidget* parent)
-    : QDialog(parent), kind_(kind), buttons_(buttons) {
+    : QDialog(parent, kDialogFrame), kind_(kind), buttons_(buttons) {
   setObjectName("MessageBox");
   setWindowTitle(QtFromAnsi(caption));
   setModal(true);
@@ -91,7 +93,8 @@ MessageDialog::MessageDialog(MessageKind kind, const std::string& caption, const
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body);
   layout->addLayout(row);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  FixDialogSize(*this, layout->sizeHint());
+  ClickMnemonicsAtOnce(*this);
 }
 
 QPushButton* MessageDialog::ButtonFor(Button answer) const {

@@ -5,6 +5,7 @@
 
 #include "config/config_loading.h"
 #include "engine/path_routines.h"
+#include "engine/recover_startup_files.h"
 
 namespace nox {
 
@@ -36,6 +37,7 @@ void DetectOs(Session& session) {
 void StartUp(Session& session, std::string_view programPath,
              std::vector<std::string> parameters) {
   session.ApplicationTitle.clear();
+  RecoverStartupFiles(session);
   DetectOs(session);
   session.SetupDir = SetupDir(programPath);
   session.CommandLine = std::move(parameters);

@@ -14,7 +14,8 @@ namespace nox {
 void DetectOs(Session& session);
 
 // Everything the program does before its first window: the application
-// title emptied, the system detected, SetupDir taken from the DOS path the
+// title emptied, start-up files that a killed run left missing put back,
+// the system detected, SetupDir taken from the DOS path the
 // program was started as, the parameters kept, and the configuration files
 // loaded with the options in force derived from OPTIONS.CFG. The windows
 // are created next, in the order background, agreement, progress, wizard.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ansi_string.h"
+#include "platform/crash_point.h"
 #include "platform/text_file.h"
 
 namespace nox {
@@ -21,6 +22,41 @@ bool IsProtectedFirstWord(std::string_view word) {
 
 bool IsMissing(Win32Error error) {
   return error == kErrorFileNotFound || error == kErrorPathNotFound;
+}
+
+// A copy of the start-up file's bytes in the work file, with the file's date.
+Win32Error WriteCopyToWorkFile(FileSystem& files, const std::string& FileName, std::string_view bytes) {
+  auto source = files.Open(FileName, OpenMode::Read);
+  if (!source.ok()) return source.error;
+  const auto time = source.value.Time();
+  source.value.Close();
+  if (!time.ok()) return time.error;
+  auto copy = files.Create(kTempStartupFile);
+  if (!copy.ok()) return copy.error;
+  Win32Error error = bytes.empty() ? kErrorSuccess : copy.value.Write(bytes.data(), bytes.size());
+  if (error == kErrorSuccess) error = copy.value.SetTime(time.value);
+  const Win32Error closed = copy.value.Close();
+  return error != kErrorSuccess ? error : closed;
+}
+
+// The previous content goes to BackupName through the work file, so that
+// the backup is at every instant the earlier one or this one, whole. False
+// when it could not be made: the start-up file is then left as it is.
+bool BackUpStartupFile(FileSystem& files, const std::string& FileName, std::string_view bytes,
+                       const std::string& BackupName) {
+  if (WriteCopyToWorkFile(files, FileName, bytes) != kErrorSuccess) {
+    files.Delete(kTempStartupFile);
+    return false;
+  }
+  CrashPoint("autoexec-insert-backup-written");
+  files.SetAttributes(BackupName, kAttrNormal);
+  CrashPoint("autoexec-insert-backup-attributes-cleared");
+  if (files.RenameReplacing(kTempStartupFile, BackupName) != kErrorSuccess) {
+    files.Delete(kTempStartupFile);
+    return false;
+  }
+  CrashPoint("autoexec-insert-backed-up");
+  return true;
 }
 
 }  // namespace
@@ -50,14 +86,16 @@ void InsertStartupLine(FileSystem& files, const std::string& FileName,
                        const std::string& NewLine) {
   files.Delete(kTempStartupFile);
 
-  auto old = ReadTextLines(files, FileName);
+  auto old = ReadWholeFile(files, FileName);
+  const bool missing = IsMissing(old.error);
   // A start-up file that exists but cannot be read stays as it is.
-  if (!old.ok() && !IsMissing(old.error)) return;
+  if (!old.ok() && !missing) return;
 
   std::vector<std::string> lines;
-  if (old.ok()) {
+  if (!missing) {
+    if (!BackUpStartupFile(files, FileName, old.value, BackupName)) return;
     lines.push_back(Short(NewLine));
-    for (const std::string& line : old.value) {
+    for (const std::string& line : SplitTextLines(old.value)) {
       if (line.empty() || KeepStartupLine(line, ProgramWord)) lines.push_back(line);
     }
   }
@@ -66,16 +104,12 @@ void InsertStartupLine(FileSystem& files, const std::string& FileName,
     files.Delete(kTempStartupFile);
     return;
   }
-
+  CrashPoint("autoexec-insert-written");
   // Read-only, hidden or system: the file is rewritten all the same.
   files.SetAttributes(FileName, kAttrArchive);
-  files.SetAttributes(BackupName, kAttrNormal);
-  files.Delete(BackupName);
-  const bool movedToBackup = files.Rename(FileName, BackupName) == kErrorSuccess;
-  // A start-up file whose new content cannot take its place gets its old
-  // content back rather than none.
-  if (files.Rename(kTempStartupFile, FileName) != kErrorSuccess && movedToBackup) {
-    files.Rename(BackupName, FileName);
+  CrashPoint("autoexec-insert-attributes-set");
+  if (files.RenameReplacing(kTempStartupFile, FileName) != kErrorSuccess) {
+    files.Delete(kTempStartupFile);
   }
 }
 

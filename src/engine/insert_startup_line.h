@@ -20,10 +20,11 @@ bool KeepStartupLine(std::string_view line, std::string_view ProgramWord);
 
 // Puts NewLine at the top of FileName, drops every other line that starts
 // the same program, and keeps the previous content under BackupName.
-// Nothing is reported. The start-up file is replaced only when it was read
-// to its end and its new content was written whole: whatever fails, the old
-// content stays in FileName or in BackupName, and FileName is never left
-// missing because the new content could not take its place.
+// Nothing is reported. Each file is replaced in one step by a work file
+// written whole: the backup first, then the start-up file, which is thus at
+// every instant its whole old or whole new content, and is rewritten only
+// when it was read to its end and its backup is made. A FileName that does
+// not exist becomes an empty file, and BackupName is then left as it is.
 void InsertStartupLine(FileSystem& files, const std::string& FileName,
                        const std::string& BackupName, const std::string& ProgramWord,
                        const std::string& NewLine);

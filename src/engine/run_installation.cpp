@@ -111,7 +111,7 @@ void WaitForRescueDiskette(Installation& run) {
         "empty, formatted disk. Make sure it is not write-protected and click when you are ready:");
     win.Rescue_Ready.visible = true;
     win.Rescue_Ready.enabled = true;
-    win.FocusedControl = "Rescue_Ready";
+    win.GiveFocus("Rescue_Ready");
     while (win.Rescue_Ready.enabled) run.session.ui.WaitForEvents(-1);
   }
   AdvanceProgress(run);
@@ -169,13 +169,11 @@ void Finish(Installation& run) {
   win.InstallProgress->ProgressBar.Position = kProgressMax;
   win.InstallProgress->Visible = false;
   run.session.ui.ProcessEvents();
-  win.Abort_But.enabled = false;
   win.SetText(
       "NOXWALL has been successfully installed.\r\nYour computer will now be permanently protected "
       "against viruses, and your files will be checked every day (by default settings).\r\n\r\n"
       "To make NOXWALL's protection effective, the computer must be restarted.");
-  win.Restart_But.visible = true;
-  win.Exit_But.visible = true;
+  win.ShowFinalButtons();
 }
 
 }  // namespace

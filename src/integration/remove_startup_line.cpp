@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/insert_startup_line.h"
 #include "platform/ansi_string.h"
+#include "platform/crash_point.h"
 #include "platform/text_file.h"
 
 namespace nox {
@@ -34,20 +34,8 @@ void RemoveStartupLine(FileSystem& files, const std::string& programName) {
     files.Delete(kAutoexecNow);
     return;
   }
-  // The old file is put aside, not deleted, until the new one is in its
-  // place, so that a failed rename can put it back.
-  files.SetAttributes(kTempStartupFile, kAttrNormal);
-  files.Delete(kTempStartupFile);
-  if (!missing && files.Rename(kAutoexecBat, kTempStartupFile) != kErrorSuccess) {
-    files.Delete(kAutoexecNow);
-    return;
-  }
-  if (files.Rename(kAutoexecNow, kAutoexecBat) != kErrorSuccess) {
-    if (!missing) files.Rename(kTempStartupFile, kAutoexecBat);
-    files.Delete(kAutoexecNow);
-    return;
-  }
-  files.Delete(kTempStartupFile);
+  CrashPoint("autoexec-remove-written");
+  if (files.RenameReplacing(kAutoexecNow, kAutoexecBat) != kErrorSuccess) files.Delete(kAutoexecNow);
 }
 
 }  // namespace nox

@@ -16,9 +16,9 @@ std::string CommandWord(std::string_view line);
 
 // Removes from C:\AUTOEXEC.BAT every line whose command word is
 // programName (such as "ZAZUZUD.EXE"), through the work file
-// C:\AUTOEXEC.NOW. Nothing is reported. AUTOEXEC.BAT is replaced only when
-// it was read to its end and the work file was written whole; the old file
-// is put aside until the new one is in place and comes back if that fails.
+// C:\AUTOEXEC.NOW. Nothing is reported. AUTOEXEC.BAT is replaced, in one
+// step, only when it was read to its end and the work file was written
+// whole, so that it is at every instant its whole old or whole new content.
 // A missing AUTOEXEC.BAT becomes an empty one.
 void RemoveStartupLine(FileSystem& files, const std::string& programName);
 

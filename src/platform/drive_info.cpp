@@ -112,4 +112,8 @@ Result<std::string> FileSystem::VolumeLabel(char drive) {
   return Success(impl_->settings.Drive(letter).label);
 }
 
+std::optional<char> FileSystem::SharesFilesWith(char drive) {
+  return impl_->links->SharesFilesWith(DriveLetter(drive));
+}
+
 }  // namespace nox

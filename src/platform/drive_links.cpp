@@ -5,13 +5,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/host_dir.h"
 
 namespace nox {
 namespace {
+
+// Which drive keeps a root that two drives lead to: C:, the system's disk,
+// first, then the letters in order.
+constexpr std::string_view kPrecedence = "CABDEFGHIJKLMNOPQRSTUVWXYZ";
+
+std::size_t PrecedenceOf(char drive) { return kPrecedence.find(drive); }
+
+// Whether two roots share files: the same directory, or one inside the other.
+bool Overlap(const std::string& a, const std::string& b) { return a == b || IsBelow(a, b) || IsBelow(b, a); }
 
 constexpr std::uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
@@ -72,19 +85,67 @@ bool DriveLinks::MayHaveChanged() {
   return changed;
 }
 
-Result<std::string> DriveLinks::Root(char drive) {
-  if (drive < 'A' || drive > 'Z') return Failure<std::string>(kErrorPathNotFound);
-  std::string& known = roots_[static_cast<std::size_t>(drive - 'A')];
+bool DriveLinks::CatchUp() {
   const bool changed = MayHaveChanged();
-  if (!changed && !known.empty()) return Success(known);
-  if (changed) roots_ = {};
+  if (changed) {
+    targets_ = {};
+    roots_ = {};
+  }
   // The watched folder went away: the one made anew is watched instead.
   if (watchFd_ >= 0 && !watching_) OpenFolder();
-  Result<std::string> root = ReadRoot(drive);
-  // A link to nothing is read again each time: its medium may come back
-  // without the folder changing.
-  if (root.ok() && watching_) known = root.value;
+  return changed;
+}
+
+Result<std::string> DriveLinks::Root(char drive) {
+  if (drive < 'A' || drive > 'Z') return Failure<std::string>(kErrorPathNotFound);
+  const auto index = static_cast<std::size_t>(drive - 'A');
+  if (!CatchUp() && !roots_[index].empty()) return Success(roots_[index]);
+  Result<std::string> root = LinkTarget(drive);
+  if (!root.ok()) return root;
+  if (EarlierOverlap(drive, root.value)) return Failure<std::string>(kErrorNotReady);
+  if (watching_) roots_[index] = root.value;
   return root;
+}
+
+std::optional<char> DriveLinks::SharesFilesWith(char drive) {
+  if (drive < 'A' || drive > 'Z') return std::nullopt;
+  CatchUp();
+  Result<std::string> root = LinkTarget(drive);
+  if (!root.ok()) return std::nullopt;
+  return EarlierOverlap(drive, root.value);
+}
+
+Result<std::string> DriveLinks::LinkTarget(char drive) {
+  const auto index = static_cast<std::size_t>(drive - 'A');
+  std::string& known = targets_[index];
+  if (!known.empty()) return Success(known);
+  Result<std::string> target = ReadRoot(drive);
+  // A link to nothing is read again each time: its medium may come back
+  // without the folder changing. When it does, the drives that give way to
+  // it must look again.
+  if (target.ok() && watching_) {
+    known = target.value;
+    for (std::size_t later = PrecedenceOf(drive) + 1; later < kPrecedence.size(); ++later) {
+      roots_[static_cast<std::size_t>(kPrecedence[later] - 'A')].clear();
+    }
+  }
+  return target;
+}
+
+std::optional<char> DriveLinks::EarlierOverlap(char drive, const std::string& root) {
+  // The drives before this one that are usable themselves, in order.
+  std::vector<std::pair<char, std::string>> kept;
+  for (std::size_t i = 0; i < PrecedenceOf(drive); ++i) {
+    const char other = kPrecedence[i];
+    Result<std::string> theirs = LinkTarget(other);
+    if (!theirs.ok()) continue;
+    const bool usable = std::none_of(kept.begin(), kept.end(),
+                                     [&](const auto& earlier) { return Overlap(theirs.value, earlier.second); });
+    if (!usable) continue;
+    if (Overlap(root, theirs.value)) return other;
+    kept.emplace_back(other, std::move(theirs.value));
+  }
+  return std::nullopt;
 }
 
 Result<std::string> DriveLinks::ReadRoot(char drive) {

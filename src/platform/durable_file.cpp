@@ -5,10 +5,14 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+#include "platform/crash_point.h"
 
 namespace nox {
 namespace {
@@ -85,7 +89,8 @@ bool StampMayHideChanges(const FileStamp& stamp) {
 }
 
 std::optional<FileContents> ReadWholeFile(const std::filesystem::path& file, std::string& error) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO in the file's place would block a plain open.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) error = std::strerror(errno);
     return std::nullopt;
@@ -126,20 +131,24 @@ std::filesystem::path TemporaryFileFor(const std::filesystem::path& file) {
 }
 
 Win32Error WriteFileDurably(const std::filesystem::path& file, const std::vector<std::string_view>& pieces,
-                            FileStamp& written) {
+                            FileStamp& written, std::string_view steps) {
+  const std::string step(steps);
   FileStamp old = StampOf(file);
   std::filesystem::path temp = TemporaryFileFor(file);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, old.exists ? old.mode : 0644);
   if (fd < 0) return ErrorFromErrno(errno);
+  CrashPoint(step + "-temp-created");
   struct stat st {};
   bool ok = WriteAll(fd, pieces) && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
   int error = errno;
   ::close(fd);
+  if (ok) CrashPoint(step + "-temp-written");
   if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
     if (ok) error = errno;
     ::unlink(temp.c_str());
     return ErrorFromErrno(error);
   }
+  CrashPoint(step + "-renamed");
   written = StampFromStat(st);
   std::filesystem::path dir = file.parent_path().empty() ? "." : file.parent_path();
   int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -148,6 +157,28 @@ Win32Error WriteFileDurably(const std::filesystem::path& file, const std::vector
     ::close(dirFd);
   }
   return kErrorSuccess;
+}
+
+void RemoveStaleTemporaryFiles(const std::filesystem::path& file) {
+  const std::string prefix = file.filename().string() + ".tmp-";
+  const std::filesystem::path dirPath = file.parent_path().empty() ? "." : file.parent_path();
+  DIR* dir = ::opendir(dirPath.c_str());
+  if (dir == nullptr) return;
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      continue;
+    }
+    const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
+    // A writer that still runs is busy with its own file; kill(0) tells
+    // without touching it.
+    if (pid != self && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 }  // namespace nox

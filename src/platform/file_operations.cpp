@@ -25,6 +25,16 @@ bool IsReadOnlyFile(const Located& at) {
   return !at.IsDir() && (ReadDosAttributes(at.host, at.st) & kAttrReadOnly) != 0;
 }
 
+// Flushes a host file or directory to the disk.
+Win32Error SyncHost(const std::string& host, int flags) {
+  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd < 0) return LastError();
+  const bool synced = fsync(fd) == 0;
+  const Win32Error error = synced ? kErrorSuccess : LastError();
+  close(fd);
+  return error;
+}
+
 }  // namespace
 
 Result<std::uint32_t> FileSystem::GetAttributes(std::string_view path) {
@@ -83,6 +93,36 @@ Win32Error FileSystem::Rename(std::string_view from, std::string_view to) {
   if (renameat2(AT_FDCWD, src.host.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) != 0) {
     return errno == EINVAL ? kErrorAccessDenied : LastError();
   }
+  return kErrorSuccess;
+}
+
+Win32Error FileSystem::RenameReplacing(std::string_view from, std::string_view to) {
+  auto source = impl_->Locate(from);
+  if (!source.ok()) return source.error;
+  if (Win32Error e = ExistingEntry(source.value)) return e;
+  if (source.value.IsDir()) return kErrorAccessDenied;
+  if (auto fault = impl_->FaultOf(source.value.dos, "rename-fails")) return *fault;
+  auto target = impl_->Locate(to);
+  if (!target.ok()) return target.error;
+  const Located& src = source.value;
+  const Located& dst = target.value;
+  if (dst.IsRoot() || dst.blocked || dst.IsDir()) return kErrorAccessDenied;
+  if (!src.dos.SameRoot(dst.dos) || src.root != dst.root) return kErrorNotSameDevice;
+  if (Win32Error e = impl_->CheckWritable(src.dos)) return e;
+  if (IsReadOnlyFile(src)) return kErrorAccessDenied;
+  if (dst.exists) {
+    if (auto fault = impl_->FaultOf(dst.dos, "delete-fails")) return *fault;
+    if (IsReadOnlyFile(dst)) return kErrorAccessDenied;
+  }
+  // An existing file keeps the spelling of its name.
+  if (dst.host == src.host) return kErrorSuccess;
+  // The content is on the disk before it takes the name, so that no power
+  // cut can leave the name on a file that was never written.
+  if (Win32Error e = SyncHost(src.host, 0)) return e;
+  if (rename(src.host.c_str(), dst.host.c_str()) != 0) return LastError();
+  // The file has its new name now: a directory that cannot be flushed (some
+  // file systems refuse) does not make the move a failure.
+  SyncHost(dst.parent, O_DIRECTORY);
   return kErrorSuccess;
 }
 

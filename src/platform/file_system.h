@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,13 @@ class FileSystem {
   Win32Error SetAttributes(std::string_view path, std::uint32_t attributes);
   Win32Error Delete(std::string_view path);
   Win32Error Rename(std::string_view from, std::string_view to);
+  // Moves a file onto a name in one step, replacing the file of that name if
+  // there is one (MoveFileEx with MOVEFILE_REPLACE_EXISTING and
+  // MOVEFILE_WRITE_THROUGH): at every instant the name holds the old file or
+  // the new one, and both the content and the move are on the disk when this
+  // returns. Refused as Rename refuses, and besides when the replaced file is
+  // read-only, a directory, or cannot be deleted.
+  Win32Error RenameReplacing(std::string_view from, std::string_view to);
   Win32Error MakeDir(std::string_view path);
   Win32Error RemoveDir(std::string_view path);
 
@@ -76,6 +84,9 @@ class FileSystem {
   // machine has no such drive).
   unsigned DriveType(std::string_view root);
   Result<std::string> VolumeLabel(char drive);
+  // The drive whose files a drive's medium would share: its root is that
+  // drive's root, lies inside it or holds it. Such a drive is not ready.
+  std::optional<char> SharesFilesWith(char drive);
 
   // The 8.3 form of an existing path ("C:\PROGRA~1\NOXWL").
   Result<std::string> ShortPath(std::string_view path);

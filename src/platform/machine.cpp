@@ -38,6 +38,11 @@ Machine::Machine(std::filesystem::path dir) try
                return type.ok() ? type.value.Text() : std::string();
              }),
       system_(registry_) {
+  // Settings that cannot be read are refused at once: running without them
+  // would lose a drive's write protection, say.
+  if (std::optional<std::string> error = settings_.FileError()) {
+    throw MachineError((dir_ / "machine.ini").string() + " cannot be read: " + *error);
+  }
 } catch (const HiveError& e) {
   throw MachineError(std::string("the machine's registry cannot be read: ") + e.what());
 } catch (const std::filesystem::filesystem_error& e) {

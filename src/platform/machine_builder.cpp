@@ -186,6 +186,43 @@ struct DriveEntry {
   const char* hostDir;
 };
 
+// Whether a host path is a directory or lies below it.
+bool AtOrBelow(const fs::path& path, const fs::path& dir) {
+  const fs::path inside = path.lexically_relative(dir);
+  return !inside.empty() && *inside.begin() != "..";
+}
+
+// A medium must not share files with another drive: whatever is done to
+// the diskette would be done to that drive's files too (a rescue diskette
+// made on C:'s own folder empties C:\). Nor may it hold the drive links.
+void RefuseSharedFiles(const fs::path& dir, char drive, const fs::path& medium, const fs::path& asGiven) {
+  std::error_code ec;
+  const fs::path devices = fs::canonical(dir / "dosdevices", ec);
+  if (!ec && AtOrBelow(medium, devices)) {
+    throw MachineError(asGiven.string() + " holds the machine's drive links and cannot be a medium");
+  }
+  const fs::path own = DriveLink(dir, drive).filename();
+  for (const fs::directory_entry& link : fs::directory_iterator(devices, ec)) {
+    const std::string name = link.path().filename().string();
+    if (name.size() != 2 || name[1] != ':' || SameText(name, own.string())) continue;
+    std::error_code missing;
+    const fs::path root = fs::canonical(link.path(), missing);
+    if (missing) continue;  // a drive without a medium shares nothing
+    const std::string other = UpperAscii(name);
+    std::string how;
+    if (medium == root) {
+      how = " is already the medium of drive " + other;
+    } else if (AtOrBelow(medium, root)) {
+      how = " lies inside the medium of drive " + other + " (" + root.string() + ")";
+    } else if (AtOrBelow(root, medium)) {
+      how = " holds the medium of drive " + other + " (" + root.string() + ")";
+    } else {
+      continue;
+    }
+    throw MachineError(asGiven.string() + how + "; a medium must not share files with another drive");
+  }
+}
+
 }  // namespace
 
 const std::vector<OsVersion>& KnownOsVersions() {
@@ -286,6 +323,7 @@ void InsertMedium(const fs::path& dir, char drive, const fs::path& hostDir) {
     throw MachineError("a medium must lie inside the machine directory " + dir.string() +
                        ", not at " + hostDir.string());
   }
+  RefuseSharedFiles(dir, drive, medium, hostDir);
   EjectMedium(dir, drive);
   const std::string label = MachineIni(dir / "machine.ini").Drive(drive).label;
   if (!label.empty()) WriteWineVolumeFiles(medium, label);

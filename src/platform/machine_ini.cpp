@@ -1,16 +1,13 @@
 #include "platform/machine_ini.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <iostream>
 #include <stdexcept>
 
 #include "platform/ansi_string.h"
+#include "platform/durable_file.h"
 
 namespace nox {
 namespace {
@@ -23,57 +20,61 @@ std::int64_t NowNs() {
       .count();
 }
 
-bool IsTrue(std::string_view value) {
-  return value == "1" || SameText(value, "yes") || SameText(value, "true") || SameText(value, "on");
-}
-
-std::optional<std::uint64_t> ParseBytes(std::string_view text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
-}
+void WarnOnStandardError(const std::string& problem) { std::cerr << "warning: " << problem << "\n"; }
 
 }  // namespace
 
-MachineIni::MachineIni(std::filesystem::path file) : file_(std::move(file)) {}
+MachineIni::MachineIni(std::filesystem::path file, Warn warn)
+    : file_(std::move(file)), warn_(warn ? std::move(warn) : Warn(WarnOnStandardError)) {}
 
-const IniDocument& MachineIni::Current() {
+void MachineIni::Current() {
   struct stat st {};
   if (stat(file_.c_str(), &st) != 0) {
-    if (loaded_) doc_ = IniDocument();
+    // No file: no settings, and nothing to report.
     loaded_.reset();
-    return doc_;
+    fileError_.reset();
+    text_.clear();
+    doc_ = IniDocument();
+    lines_ = MachineIniLines();
+    return;
   }
   Stamp stamp{static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
               static_cast<std::uintmax_t>(st.st_size), static_cast<std::uint64_t>(st.st_ino)};
-  if (loaded_ && *loaded_ == stamp && loadedAtNs_ - stamp.mtimeNs > kRacyNs) return doc_;
+  if (loaded_ && *loaded_ == stamp && loadedAtNs_ - stamp.mtimeNs > kRacyNs) return;
   const std::int64_t readAt = NowNs();
-  std::ifstream in(file_, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  doc_ = IniDocument::Parse(text.str());
+  std::string error;
+  std::optional<FileContents> contents = ReadWholeFile(file_, error);
+  std::string text = contents ? std::move(contents->text) : std::string();
+  std::optional<std::string> fileError;
+  if (!error.empty()) fileError = error;
+  // A file read again only because it changed a moment ago, and found as
+  // it was, is no new reading to report.
+  const bool same = loaded_ && text == text_ && fileError == fileError_;
   loaded_ = stamp;
   loadedAtNs_ = readAt;
-  return doc_;
+  if (same) return;
+  text_ = std::move(text);
+  fileError_ = std::move(fileError);
+  doc_ = IniDocument::Parse(text_);
+  lines_ = ReadMachineIniLines(text_, file_.string());
+  if (fileError_) {
+    lines_.problems.insert(lines_.problems.begin(),
+                           file_.string() + ": cannot be read (" + *fileError_ + "); the machine has no settings");
+  }
+  for (const std::string& problem : lines_.problems) warn_(problem);
 }
 
 DriveSettings MachineIni::Drive(char letter) {
-  const IniDocument& doc = Current();
-  std::string section = std::string("Drive ") + UpperAscii(std::string(1, letter)) + ":";
-  DriveSettings out;
-  if (auto capacity = doc.Get(section, "Capacity")) out.capacity = ParseBytes(*capacity);
-  if (auto wp = doc.Get(section, "WriteProtected")) out.writeProtected = IsTrue(*wp);
-  if (auto label = doc.Get(section, "Label")) out.label = *label;
-  return out;
+  Current();
+  const char upper = UpperAscii(std::string(1, letter))[0];
+  if (upper < 'A' || upper > 'Z') return DriveSettings{};
+  return lines_.drives[static_cast<std::size_t>(upper - 'A')];
 }
 
 std::optional<std::filesystem::path> MachineIni::Share(std::string_view server, std::string_view share) {
   std::string key = "\\\\" + std::string(server) + "\\" + std::string(share);
-  auto dir = Current().Get("Shares", key);
+  Current();
+  auto dir = doc_.Get("Shares", key);
   if (!dir || dir->empty()) return std::nullopt;
   std::filesystem::path path = Utf8FromAnsi(*dir);
   if (path.is_relative()) path = file_.parent_path() / path;
@@ -81,27 +82,30 @@ std::optional<std::filesystem::path> MachineIni::Share(std::string_view server, 
 }
 
 std::optional<std::string> MachineIni::Fault(std::string_view key) {
-  return Current().Get("Faults", key);
+  Current();
+  return doc_.Get("Faults", key);
+}
+
+const std::vector<std::string>& MachineIni::Problems() {
+  Current();
+  return lines_.problems;
+}
+
+std::optional<std::string> MachineIni::FileError() {
+  Current();
+  return fileError_;
 }
 
 void MachineIni::Set(std::string_view section, std::string_view key, std::string_view value) {
-  IniDocument doc = Current();
+  Current();
+  if (fileError_) throw std::runtime_error(file_.string() + " cannot be read: " + *fileError_);
+  IniDocument doc = doc_;
   doc.Set(section, key, value);
   const std::string text = doc.Text();
-  std::filesystem::path temp = file_;
-  temp += ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) throw std::runtime_error("cannot write " + temp.string());
+  FileStamp written;
+  if (Win32Error error = WriteFileDurably(file_, {text}, written); error != kErrorSuccess) {
+    throw std::runtime_error("cannot write " + file_.string() + " (error " + std::to_string(error) + ")");
   }
-  if (std::rename(temp.c_str(), file_.c_str()) != 0) {
-    std::string reason = std::strerror(errno);
-    std::remove(temp.c_str());
-    throw std::runtime_error("cannot replace " + file_.string() + ": " + reason);
-  }
-  doc_ = std::move(doc);
   loaded_.reset();
 }
 

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "platform/ansi_string.h"
+#include "platform/crash_point.h"
 #include "platform/durable_file.h"
+#include "platform/file_lock.h"
 #include "platform/registry_hive.h"
 
 namespace nox {
@@ -74,21 +76,40 @@ struct Registry::Impl {
   std::function<std::optional<std::string>(std::string_view)> faultFor;
   RegView view = RegView::Program32;
 
-  // A key of one hive, read afresh when its file changed.
+  // Whether a call only reads a hive or may change it.
+  enum class Access { Read, Change };
+
+  // A key of one hive, read afresh when its file changed. A change holds
+  // the hive's lock from before that reading until the changed hive is in
+  // place, so that no other program's change comes in between and is lost.
   struct Target {
     HiveFile& file;
     std::string key;
     bool isRoot;  // the caller named the root itself
+    FileLock lock;
+    Win32Error lockError = kErrorSuccess;  // the lock could not be taken: change nothing
   };
 
-  Target Open(RegRoot root, std::string_view key) {
+  Target Open(RegRoot root, std::string_view key, Access access) {
     std::string path = NormalisedKey(key);
     bool isRoot = path.empty();
     if (root == RegRoot::ClassesRoot) path = isRoot ? std::string(kClassesKey) : std::string(kClassesKey) + "\\" + path;
     HiveFile& file = root == RegRoot::CurrentUser ? user : machine;
+    Target target{file, std::move(path), isRoot, FileLock{}};
+    if (access == Access::Change) {
+      Result<FileLock> lock = FileLock::Acquire(file.path);
+      if (!lock.ok()) {
+        target.lockError = lock.error;
+        return target;
+      }
+      target.lock = std::move(lock.value);
+      // What a writer killed half-way left behind goes before this one writes.
+      RemoveStaleTemporaryFiles(file.path);
+    }
     Refresh(file);
-    if (root == RegRoot::LocalMachine && file.win64) path = MachineKeyInView(std::move(path), view);
-    return Target{file, std::move(path), isRoot};
+    if (root == RegRoot::LocalMachine && file.win64) target.key = MachineKeyInView(std::move(target.key), view);
+    if (access == Access::Change) CrashPoint("hive-locked");
+    return target;
   }
 
   static void Refresh(HiveFile& file) {
@@ -120,7 +141,7 @@ struct Registry::Impl {
   // the next call reads the file as it still is.
   static Win32Error Commit(HiveFile& file) {
     FileStamp written;
-    Win32Error error = WriteFileDurably(file.path, file.hive.Pieces(), written);
+    Win32Error error = WriteFileDurably(file.path, file.hive.Pieces(), written, "hive");
     if (error != kErrorSuccess) {
       file.stale = true;
       return error;
@@ -180,12 +201,13 @@ RegView Registry::View() const { return impl_->view; }
 void Registry::SetView(RegView view) { impl_->view = view; }
 
 bool Registry::KeyExists(RegRoot root, std::string_view key) {
-  Impl::Target target = impl_->Open(root, key);
+  Impl::Target target = impl_->Open(root, key, Impl::Access::Read);
   return target.file.hive.HasKey(target.key);
 }
 
 Win32Error Registry::CreateKey(RegRoot root, std::string_view key) {
-  Impl::Target target = impl_->Open(root, key);
+  Impl::Target target = impl_->Open(root, key, Impl::Access::Change);
+  if (target.lockError) return target.lockError;
   if (target.file.hive.HasKey(target.key)) return kErrorSuccess;
   if (impl_->FaultIs(target, {}, false, "create-fails")) return kErrorAccessDenied;
   target.file.hive.CreateKey(target.key);
@@ -193,14 +215,15 @@ Win32Error Registry::CreateKey(RegRoot root, std::string_view key) {
 }
 
 Result<RegValue> Registry::GetValue(RegRoot root, std::string_view key, std::string_view name) {
-  Impl::Target target = impl_->Open(root, key);
+  Impl::Target target = impl_->Open(root, key, Impl::Access::Read);
   std::optional<RegValue> value = target.file.hive.GetValue(target.key, name);
   if (!value) return Failure<RegValue>(kErrorFileNotFound);
   return Success(std::move(*value));
 }
 
 Win32Error Registry::SetValue(RegRoot root, std::string_view key, std::string_view name, const RegValue& value) {
-  Impl::Target target = impl_->Open(root, key);
+  Impl::Target target = impl_->Open(root, key, Impl::Access::Change);
+  if (target.lockError) return target.lockError;
   if (!target.file.hive.HasKey(target.key)) return kErrorFileNotFound;
   if (impl_->FaultIs(target, name, true, "set-fails")) return kErrorAccessDenied;
   target.file.hive.SetValue(target.key, name, value);
@@ -208,25 +231,27 @@ Win32Error Registry::SetValue(RegRoot root, std::string_view key, std::string_vi
 }
 
 Win32Error Registry::DeleteValue(RegRoot root, std::string_view key, std::string_view name) {
-  Impl::Target target = impl_->Open(root, key);
+  Impl::Target target = impl_->Open(root, key, Impl::Access::Change);
+  if (target.lockError) return target.lockError;
   if (!target.file.hive.DeleteValue(target.key, name)) return kErrorFileNotFound;
   return Impl::Commit(target.file);
 }
 
 Win32Error Registry::DeleteKey(RegRoot root, std::string_view key) {
-  Impl::Target target = impl_->Open(root, key);
+  Impl::Target target = impl_->Open(root, key, Impl::Access::Change);
+  if (target.lockError) return target.lockError;
   if (target.isRoot) return kErrorAccessDenied;
   if (!target.file.hive.DeleteKey(target.key)) return kErrorFileNotFound;
   return Impl::Commit(target.file);
 }
 
 std::vector<std::string> Registry::SubKeys(RegRoot root, std::string_view key) {
-  Impl::Target target = impl_->Open(root, key);
+  Impl::Target target = impl_->Open(root, key, Impl::Access::Read);
   return target.file.hive.SubKeys(target.key);
 }
 
 std::vector<std::string> Registry::ValueNames(RegRoot root, std::string_view key) {
-  Impl::Target target = impl_->Open(root, key);
+  Impl::Target target = impl_->Open(root, key, Impl::Access::Read);
   return target.file.hive.ValueNames(target.key);
 }
 

@@ -49,7 +49,10 @@ class HiveError : public std::runtime_error {
 // compare without regard to case; an empty value name is the default value.
 // Every change is on disk, whole, when the call returns (written beside the
 // hive, flushed, renamed over it); a hive changed on disk by someone else is
-// read again before the next call.
+// read again before the next call. A change holds the hive's lock file
+// ("system.reg.lock") from that reading until the new hive is in place, so
+// that programs changing one machine at once keep each other's changes;
+// readers take no lock, as they only ever see a whole hive.
 //
 // On a 64-bit system's hive, HKEY_LOCAL_MACHINE is seen in a view: by
 // default that of a 32-bit program.

@@ -51,8 +51,7 @@ void TMainWin::FormCreate() {
   InstallType.text = "Please select the installation type you would like to perform:";
   InstallType.items = {"&Typical installation", "C&ustom installation"};
 
-  Left = session.ScreenWidth / 2 - Width / 2;
-  Top = session.ScreenHeight - Height - kBottomMargin;
+  PlaceWindow();
 
   PageText.reserve(1024);
   PageLine.reserve(1024);
@@ -61,6 +60,11 @@ void TMainWin::FormCreate() {
 
   CurrentStep = 0;
   EnterStep(CurrentStep);
+}
+
+void TMainWin::PlaceWindow() {
+  Left = session.ScreenWidth / 2 - Width / 2;
+  Top = session.ScreenHeight - Height - kBottomMargin;
 }
 
 void TMainWin::FormDestroy() {

@@ -57,6 +57,11 @@ Control* TMainWin::FindControl(std::string_view name) {
   return nullptr;
 }
 
+void TMainWin::GiveFocus(std::string_view controlName) {
+  FocusedControl = controlName;
+  ++FocusRequests;
+}
+
 void TMainWin::SetText(const std::string& text) {
   TXT.text = text;
   session.journal.Event("status", {{"text", text}});
@@ -83,6 +88,15 @@ void TMainWin::HideFileProgress() {
   CurFiles.visible = false;
   TotFiles.visible = false;
   CurFiles.width = 0;
+}
+
+void TMainWin::ShowFinalButtons() {
+  // Exit takes Alt+X now: the disabled abort button gives up the same
+  // accelerator, so that the key always reaches the button that works.
+  Abort_But.enabled = false;
+  Abort_But.text = "Exit";
+  Restart_But.visible = true;
+  Exit_But.visible = true;
 }
 
 bool TMainWin::AskAbort() {

@@ -33,12 +33,20 @@ class TMainWin {
   // when the distribution does not fit the running system.
   TBackgroundWin* BackgroundWin = nullptr;
 
-  // Window state.
+  // Window state. Left, Top, Width and Height are the whole window, its
+  // frame included; the view sets Width and Height once the window system
+  // tells it the frame's size.
   std::string Caption;
   bool Visible = false;
   bool Minimized = false;  // the view sets it when the user minimises the window
   int Left = 0, Top = 0, Width = 560, Height = 400;
-  std::string FocusedControl;  // name of the control with the focus
+  // The area inside the frame that the controls are laid out in.
+  static constexpr int ClientWidth = 560, ClientHeight = 400;
+  // The control the logic last gave the focus, and how many times it gave
+  // the focus: giving it to the same control again is a new request.
+  std::string FocusedControl;
+  unsigned FocusRequests = 0;
+  void GiveFocus(std::string_view controlName);
 
   // Controls, named as the windows' layouts name them.
   Control DirName, InstallType, CreateRescue, SingleSecure, DoubleSecure, SecondSecureName,
@@ -59,6 +67,9 @@ class TMainWin {
 
   // Start-up and run modes.
   void FormCreate();
+  // Centres the window horizontally, its frame's bottom 80 pixels above the
+  // bottom of the screen.
+  void PlaceWindow();
   void ReadSettings();
   void StartSetup();
   // The window's close box: false when the user keeps the window open; on
@@ -99,6 +110,9 @@ class TMainWin {
 
   // The installation sequence.
   void RunInstallation();
+  // The buttons of the final page: Restart and Exit, the abort button
+  // disabled.
+  void ShowFinalButtons();
 
   // The rescue diskette.
   void Rescue_ReadyClick();

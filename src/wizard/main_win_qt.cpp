@@ -8,12 +8,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 #include <exception>
 
 #include "app/ansi_text_qt.h"
+#include "app/mnemonics_qt.h"
 #include "app/pictures_qt.h"
 #include "app/qt_user_interface_qt.h"
 
@@ -86,6 +89,7 @@ MainWinView::MainWinView(TMainWin& model, QtUserInterface& ui)
   LoadPictures();
   Build();
   Wire();
+  ClickMnemonicsAtOnce(*this);
 }
 
 void MainWinView::Build() {
@@ -187,6 +191,10 @@ void MainWinView::Wire() {
 }
 
 void MainWinView::FormCreate() {
+  // Where the window system knows the frame before the window is shown,
+  // the window is placed with it from the start.
+  create();
+  FitFrame();
   RunHandler([this] { model_.FormCreate(); });
 }
 
@@ -263,16 +271,50 @@ void MainWinView::SyncControl(const std::string& name, const Control& control) {
 void MainWinView::Sync() {
   syncing_ = true;
   setWindowTitle(QtFromAnsi(model_.Caption));
-  if (pos() != QPoint(model_.Left, model_.Top)) move(model_.Left, model_.Top);
-  if (size() != QSize(model_.Width, model_.Height)) setFixedSize(model_.Width, model_.Height);
+  Place();
   for (const ControlLayout& layout : kLayout) SyncControl(layout.name, model_.*layout.member);
   widgets_.at("CurFiles")->raise();
-  if (model_.Visible != isVisible()) setVisible(model_.Visible);
-  if (model_.FocusedControl != shownFocus_) {
-    shownFocus_ = model_.FocusedControl;
-    if (QWidget* focus = Widget(shownFocus_)) focus->setFocus();
+  if (model_.Visible != isVisible()) {
+    setVisible(model_.Visible);
+    if (isVisible() && FitFrame()) Place();
+  }
+  // Each request moves the focus, also to the control that had it last.
+  if (model_.FocusRequests != shownFocusRequests_) {
+    shownFocusRequests_ = model_.FocusRequests;
+    if (QWidget* focus = Widget(model_.FocusedControl)) focus->setFocus();
   }
   syncing_ = false;
+}
+
+bool MainWinView::FitFrame() {
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  const int width = TMainWin::ClientWidth + frame.left() + frame.right();
+  const int height = TMainWin::ClientHeight + frame.top() + frame.bottom();
+  if (width == model_.Width && height == model_.Height) return false;
+  model_.Width = width;
+  model_.Height = height;
+  model_.PlaceWindow();
+  return true;
+}
+
+void MainWinView::Place() {
+  if (size() != QSize(TMainWin::ClientWidth, TMainWin::ClientHeight)) {
+    setFixedSize(TMainWin::ClientWidth, TMainWin::ClientHeight);
+  }
+  // Only a new place from the logic moves the window: one the user dragged
+  // stays where they put it. A top-level widget's position is its frame's.
+  const QPoint place(model_.Left, model_.Top);
+  if (place != placed_) {
+    placed_ = place;
+    move(place);
+  }
+}
+
+void MainWinView::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  // Some window systems give the frame's size only when they frame the
+  // shown window, which moves it.
+  if (isVisible() && FitFrame()) Place();
 }
 
 void MainWinView::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "wizard/main_win.h"
@@ -48,11 +49,19 @@ class MainWinView : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void Build();
   void Wire();
   void SyncControl(const std::string& name, const Control& control);
+  // Tells the logic the size of the whole window once the window system
+  // gives the frame's size (some only once the window is shown), and lets
+  // it place the window again; true when the size changed.
+  bool FitFrame();
+  // Puts the window's frame where the logic places it, around a client
+  // area of the layout's size.
+  void Place();
   void MinimizeApplication();
 
   TMainWin& model_;
@@ -61,7 +70,8 @@ class MainWinView : public QDialog {
   QGroupBox* installType_ = nullptr;
   QRadioButton* installTypeItems_[2] = {nullptr, nullptr};
   QPlainTextEdit* txt_ = nullptr;
-  std::string shownFocus_;
+  unsigned shownFocusRequests_ = 0;
+  std::optional<QPoint> placed_;  // where the window was last put for the logic
   bool syncing_ = false;
   bool minimizing_ = false;
 };

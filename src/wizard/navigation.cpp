@@ -62,7 +62,7 @@ void TMainWin::DoubleSecureClick() {
   DoubleSecure.checked = true;
   SingleSecure.checked = false;
   SecondSecureName.enabled = true;
-  FocusedControl = "SecondSecureName";
+  GiveFocus("SecondSecureName");
 }
 
 }  // namespace nox

@@ -54,6 +54,8 @@ void TMainWin::EnterStep(std::uint8_t step) {
       TXT.text.clear();
       PageCreatedDir.clear();
       DirName.visible = true;
+      // The user types here at once, also when a check sends them back.
+      GiveFocus("DirName");
       if (session.machine.Files().MakeDir(DirName.text) == kErrorSuccess) {
         PageCreatedDir = DirName.text;
       }
@@ -65,7 +67,7 @@ void TMainWin::EnterStep(std::uint8_t step) {
       SingleSecure.visible = true;
       DoubleSecure.visible = true;
       SecondSecureName.visible = true;
-      if (DoubleSecure.checked) FocusedControl = "SecondSecureName";
+      if (DoubleSecure.checked) GiveFocus("SecondSecureName");
       break;
     case 4:
       InstallTSR.visible = true;

@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "platform/registry.h"
 
 namespace {
 
@@ -31,6 +39,36 @@ std::string Slurp(const fs::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Every value of a machine's registry, "ROOT\KEY\NAME" -> its type and data.
+std::map<std::string, std::string> RegistryValues(const fs::path& machine) {
+  nox::Registry reg(machine / "system.reg", machine / "user.reg", {});
+  std::map<std::string, std::string> values;
+  for (const auto& [root, rootName] : {std::pair{nox::RegRoot::LocalMachine, "HKLM"},
+                                       std::pair{nox::RegRoot::CurrentUser, "HKCU"}}) {
+    std::vector<std::string> pending{""};
+    while (!pending.empty()) {
+      const std::string key = pending.back();
+      pending.pop_back();
+      for (const std::string& name : reg.ValueNames(root, key)) {
+        const nox::RegValue value = reg.GetValue(root, key, name).value;
+        values[std::string(rootName) + "\\" + key + "\\" + name] = std::to_string(value.type) + ":" + value.data;
+      }
+      for (const std::string& sub : reg.SubKeys(root, key)) pending.push_back(key.empty() ? sub : key + "\\" + sub);
+    }
+  }
+  return values;
+}
+
+// The hive files that writers leave beside it while they write.
+std::vector<std::string> HiveTemporaryFiles(const fs::path& machine) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(machine)) {
+    const std::string name = e.path().filename().string();
+    if (name.find(".reg.tmp-") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
 struct Tools : ::testing::Test {
   fs::path temp;
 
@@ -41,10 +79,11 @@ struct Tools : ::testing::Test {
   }
   ~Tools() override { fs::remove_all(temp); }
 
-  // Runs a tool with single-quoted arguments.
-  ToolRun Tool(const char* tool, const std::string& args) {
+  // Runs a tool with single-quoted arguments; `before` goes in front of it
+  // (variables of its environment, a time limit).
+  ToolRun Tool(const char* tool, const std::string& args, const std::string& before = "") {
     const fs::path err = temp / "stderr";
-    const std::string command = "'" + Bin(tool).string() + "' " + args + " 2>'" + err.string() + "'";
+    const std::string command = before + " '" + Bin(tool).string() + "' " + args + " 2>'" + err.string() + "'";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> block{};
@@ -173,6 +212,121 @@ TEST_F(Tools, RegistryOfA64BitMachineIsSeenInEitherView) {
             "REG_SZ \"32\"\n");
   const ToolRun shown = Tool("noxwall-machine", "show " + dir);
   EXPECT_NE(shown.out.find("A:\\  removable"), std::string::npos) << "drive types are read where Wine keeps them";
+
+TEST_F(Tools, RegistryWriterKilledAtAnyStepLosesNoValue) {
+  const fs::path m = temp / "m";
+  const std::string dir = "'" + m.string() + "'";
+  ASSERT_EQ(Tool("noxwall-machine", "create " + dir).code, 0);
+  ASSERT_EQ(Tool("noxwall-machine", "reg " + dir + " set 'HKLM\\Software\\Kept' Old sz before").code, 0);
+
+  // The steps of one `reg set` into a new key (the key, then the value), as
+  // the crash points name them: "name@n" is the n-th time name is reached.
+  const fs::path trace = temp / "trace";
+  ASSERT_EQ(Tool("noxwall-machine", "reg " + dir + " set 'HKLM\\Software\\Probe' V sz x",
+                 "NOX_CRASH_TRACE='" + trace.string() + "'").code, 0);
+  std::vector<std::string> steps;
+  std::map<std::string, int> reached;
+  std::istringstream lines(Slurp(trace));
+  for (std::string name; std::getline(lines, name);) {
+    if (name.rfind("hive-", 0) == 0) steps.push_back(name + "@" + std::to_string(++reached[name]));
+  }
+  ASSERT_GE(steps.size(), 8u) << Slurp(trace);
+  const auto valueRenamed = std::find(steps.begin(), steps.end(), "hive-renamed@2");
+  ASSERT_NE(valueRenamed, steps.end());
+
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i]);
+    std::map<std::string, std::string> expected = RegistryValues(m);
+    const std::string key = "Software\\Crash" + std::to_string(i);
+    const ToolRun killed = Tool("noxwall-machine", "reg " + dir + " set 'HKLM\\" + key + "' V sz new",
+                                "NOX_CRASH_AT=" + steps[i]);
+    ASSERT_NE(killed.code, 0) << "the writer was not stopped";
+    // The whole old hive, or the whole new one once the value's hive was renamed into place.
+    if (steps.begin() + static_cast<std::ptrdiff_t>(i) >= valueRenamed) {
+      expected["HKLM\\" + key + "\\V"] = "1:new" + std::string(1, '\0');
+    }
+    EXPECT_EQ(RegistryValues(m), expected);
+
+    ASSERT_EQ(Tool("noxwall-machine", "reg " + dir + " set 'HKLM\\Software\\After' V" + std::to_string(i) +
+                                          " dword " + std::to_string(i)).code, 0);
+    expected["HKLM\\Software\\After\\V" + std::to_string(i)] =
+        "4:" + std::string{static_cast<char>(i), '\0', '\0', '\0'};
+    EXPECT_EQ(RegistryValues(m), expected);
+    EXPECT_EQ(HiveTemporaryFiles(m), std::vector<std::string>{}) << "the next writer removes what the killed one left";
+  }
+}
+
+TEST_F(Tools, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const fs::path m = temp / "m";
+  const std::string dir = "'" + m.string() + "'";
+  ASSERT_EQ(Tool("noxwall-machine", "create " + dir).code, 0);
+  fs::create_directories(temp / "folder.cfg");
+  ASSERT_EQ(::mkfifo((temp / "fifo.cfg").c_str(), 0644), 0);
+  struct Case {
+    const char* tool;
+    std::string args;
+    std::function<void()> prepare;
+  };
+  const auto replaceWithFifo = [&](const char* name) {
+    return [&, name] {
+      fs::rename(m / name, temp / (std::string(name) + ".kept"));
+      ASSERT_EQ(::mkfifo((m / name).c_str(), 0644), 0);
+    };
+  };
+  const auto restore = [&](const char* name) {
+    fs::remove_all(m / name);
+    fs::rename(temp / (std::string(name) + ".kept"), m / name);
+  };
+  const Case cases[] = {
+      {"noxwall-cfg", "show '" + (temp / "folder.cfg").string() + "'", {}},
+      {"noxwall-cfg", "show '" + (temp / "fifo.cfg").string() + "'", {}},
+      {"noxwall-cfg", "write '" + (temp / "folder.cfg").string() + "' --options", {}},
+      {"noxwall-cfg", "write '" + (temp / "fifo.cfg").string() + "' --options", {}},
+      {"noxwall-machine", "show " + dir, replaceWithFifo("machine.ini")},
+      {"noxwall-machine", "show " + dir, replaceWithFifo("system.reg")},
+      {"noxwall-machine", "reg " + dir + " set 'HKCU\\X' N sz v", replaceWithFifo("user.reg")},
+  };
+  for (const Case& c : cases) {
+    if (c.prepare) c.prepare();
+    const ToolRun run = Tool(c.tool, c.args, "timeout 20");
+    EXPECT_EQ(run.code, 1) << c.tool << " " << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << c.tool << " " << c.args << ": " << run.err;
+    for (const char* name : {"machine.ini", "system.reg", "user.reg"}) {
+      if (fs::exists(temp / (std::string(name) + ".kept"))) restore(name);
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(temp / "fifo.cfg"));
+  EXPECT_EQ(Tool("noxwall-machine", "show " + dir).code, 0);
+}
+
+TEST_F(Tools, MediaAndSettingsThatCannotBeUsedAreRefusedAndShown) {
+  const fs::path m = temp / "m";
+  const std::string dir = "'" + m.string() + "'";
+  ASSERT_EQ(Tool("noxwall-machine", "create " + dir).code, 0);
+
+  const ToolRun refused = Tool("noxwall-machine", "insert " + dir + " A: '" + (m / "drive_c").string() + "'");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("is already the medium of drive C:"), std::string::npos) << refused.err;
+  EXPECT_EQ(fs::read_symlink(m / "dosdevices" / "a:"), "../floppy_a");
+
+  // Linked by hand, C:'s folder is still no medium for A:.
+  fs::remove(m / "dosdevices" / "a:");
+  fs::create_directory_symlink("../drive_c", m / "dosdevices" / "a:");
+  std::ofstream(m / "machine.ini", std::ios::app) << "[Drive D:]\nCapacity=-5\nWriteProtected=x\n\x01\x02garbage\n";
+  const ToolRun shown = Tool("noxwall-machine", "show " + dir);
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  const std::string ini = (m / "machine.ini").string();
+  EXPECT_NE(shown.out.find("A:\\  removable, medium ../drive_c REFUSED: it shares files with drive C:"),
+            std::string::npos)
+      << shown.out;
+  // The lines of machine.ini that say nothing usable: in the report, and
+  // as warnings when the file is read.
+  for (const std::string& expected :
+       {ini + ":4: Capacity \"-5\" is not a number of bytes", ini + ":5: WriteProtected \"x\" is neither 1 nor 0",
+        ini + ":6: not understood: \"\\x01\\x02garbage\""}) {
+    EXPECT_NE(shown.out.find(expected), std::string::npos) << expected << "\n" << shown.out;
+    EXPECT_NE(shown.err.find("warning: " + expected), std::string::npos) << shown.err;
+  }
 }
 
 TEST_F(Tools, DemoDisketteSetIsLaidOutForInsertion) {

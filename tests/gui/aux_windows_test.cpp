@@ -4,6 +4,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
+#include <functional>
 
 #include "app/agreement_win_qt.h"
 #include "app/background_win_qt.h"
@@ -20,7 +22,7 @@ class AuxWindowsTest : public QObject {
   void backgroundCloseAsksAndStaysUnlessYes();
   void backgroundCloseWithYesEndsTheProgram();
   void agreementShowsItsTextsAndAgreesOnEnter();
-  void agreementEscEndsTheProgramAtOnce();
+  void agreementEscOrCloseBoxEndsTheProgramAtOnce();
   void progressSitsBottomRightOnTopAndAnimates();
 };
 
@@ -135,6 +137,7 @@ void AuxWindowsTest::agreementShowsItsTextsAndAgreesOnEnter() {
       "It is recommended to uninstall any other anti-virus software before proceeding.\n\n"
       "For latest information and support:\n  http://www.korvane.com/\n"));
   QVERIFY(view.findChild<QLabel*>("Image1")->pixmap().width() > 0);
+  VerifyDialogFrame(view);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   QCOMPARE(view.pos(), QPoint((screen.width() - view.width()) / 2, (screen.height() - view.height()) / 2));
 
@@ -153,17 +156,26 @@ void AuxWindowsTest::agreementShowsItsTextsAndAgreesOnEnter() {
   QVERIFY(!view.isVisible());
 }
 
-void AuxWindowsTest::agreementEscEndsTheProgramAtOnce() {
-  int code = ExitCodeOf([] {
-    Journal journal;
-    QtUserInterface ui(journal);
-    TAgreementWin model;
-    AgreementWinView view(model, ui);
-    view.FormCreate();
-    view.show();
-    QTest::keyClick(&view, Qt::Key_Escape);
-  });
-  QCOMPARE(code, 0);
+void AuxWindowsTest::agreementEscOrCloseBoxEndsTheProgramAtOnce() {
+  // Closing the window refuses the agreement as "I Don't Agree" does.
+  const std::pair<const char*, std::function<void(AgreementWinView&)>> refusals[] = {
+      {"Esc", [](AgreementWinView& view) { QTest::keyClick(view.windowHandle(), Qt::Key_Escape); }},
+      {"close box", [](AgreementWinView& view) { view.windowHandle()->close(); }},
+  };
+  for (const auto& [name, refuse] : refusals) {
+    int code = ExitCodeOf([&refuse = refuse] {
+      Journal journal;
+      QtUserInterface ui(journal);
+      LambdaWaits waits;
+      TAgreementWin model;
+      AgreementWinView view(model, ui);
+      waits.onIdle = [&](const std::string&) { refuse(view); };
+      ui.SetUserWaits(&waits);
+      view.FormCreate();
+      ui.RunModal(view, "the agreement");  // the main program would go on to the wizard
+    });
+    QVERIFY2(code == 0, name);
+  }
 }
 
 void AuxWindowsTest::progressSitsBottomRightOnTopAndAnimates() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "app/agreement_win_qt.h"
 #include "app/background_win_qt.h"
@@ -42,6 +43,32 @@ struct Run {
     return qobject_cast<T*>(view().Widget(name));
   }
   MainWinView& view() { return *setup->WizardView(); }
+  TMainWin& wizard() { return setup->Wizard(); }
+  int step() { return wizard().CurrentStep; }
+
+  // The windows made and the wizard on the screen, active: keys typed
+  // reach the control with the focus, as the user's do.
+  void ShowWizard() {
+    setup->CreateWindows();
+    wizard().Visible = true;
+    view().Sync();
+    view().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view()));
+  }
+  QWindow* window() { return view().windowHandle(); }
+  void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window(), key, modifiers);
+  }
+  // Replaces whatever the control with the focus holds by typing.
+  void TypeOver(const char* text) {
+    Type(Qt::Key_A, Qt::ControlModifier);
+    for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(window(), *c);
+  }
+  // A click with the mouse on a radio button's or check box's indicator.
+  void ClickIndicator(const char* name) {
+    QWidget* control = view().Widget(name);
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));
+  }
 
   std::filesystem::path dir;
   Journal journal;
@@ -62,6 +89,10 @@ class MainWinViewTest : public QObject {
   void escAndTheCloseBoxAskTheAbortQuestion();
   void abortWithYesEndsTheProgram();
   void minimisingTheWizardMinimisesTheApplication();
+  void aChoiceByItsAcceleratorHoldsForTheNextKey();
+  void choosingASecondFileGivesTheNameBoxTheFocus();
+  void theDirectoryBoxHasTheFocusOnEntryAndAfterItsBoxes();
+  void altXOnTheFinalPageReachesTheExitThatWorks();
 };
 
 void MainWinViewTest::windowsAreMadeInOrderEachCreatedAsItIsMade() {
@@ -81,12 +112,20 @@ void MainWinViewTest::windowsAreMadeInOrderEachCreatedAsItIsMade() {
 
 void MainWinViewTest::wizardIsCentredAbove80PixelsOfScreenWithItsControls() {
   Run run("layout");
-  run.setup->CreateWindows();
+  run.ShowWizard();
   MainWinView& view = run.view();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  QCOMPARE(view.pos(), QPoint(screen.width() / 2 - view.width() / 2, screen.height() - view.height() - 80));
+  // The whole window, its frame included, is placed.
+  const QRect frame = view.frameGeometry();
+  QVERIFY(frame.height() > view.height());
+  QCOMPARE(frame.left(), screen.width() / 2 - frame.width() / 2);
+  QCOMPARE(screen.height() - (frame.bottom() + 1), 80);
   QCOMPARE(view.size(), QSize(560, 400));
   QCOMPARE(view.windowTitle(), QString("NOXWALL Installation for Windows 95"));
+  // A window the user moves stays where they put it.
+  view.move(frame.topLeft() - QPoint(30, 40));
+  run.ui.Refresh();
+  QCOMPARE(view.pos(), frame.topLeft() - QPoint(30, 40));
 
   const std::pair<const char*, const char*> kinds[] = {
       {"DirName", "QLineEdit"},        {"InstallType", "QGroupBox"},
@@ -236,6 +275,98 @@ void MainWinViewTest::minimisingTheWizardMinimisesTheApplication() {
   QVERIFY(!background->isMinimized());
   QVERIFY(!run.view().isMinimized());
   QVERIFY(!run.session->ApplicationMinimized);
+}
+
+void MainWinViewTest::aChoiceByItsAcceleratorHoldsForTheNextKey() {
+  // Return typed right after the accelerator goes on with the new choice.
+  struct Case {
+    int firstChoice;
+    Qt::Key accelerator;
+    int stepAfterReturn;
+  };
+  for (const Case& c : {Case{0, Qt::Key_U, 1}, Case{1, Qt::Key_T, 5}}) {
+    Run run("accelerator");
+    run.ShowWizard();
+    QTest::mouseClick(run.view().InstallTypeItem(c.firstChoice), Qt::LeftButton, {},
+                      QPoint(6, run.view().InstallTypeItem(c.firstChoice)->height() / 2));
+    QCOMPARE(run.wizard().InstallType.itemIndex, c.firstChoice);
+    run.Type(c.accelerator, Qt::AltModifier);
+    run.Type(Qt::Key_Return);
+    QCOMPARE(run.step(), c.stepAfterReturn);
+  }
+}
+
+void MainWinViewTest::choosingASecondFileGivesTheNameBoxTheFocus() {
+  for (bool byKey : {false, true}) {
+    Run run("second-name");
+    run.ShowWizard();
+    run.waits.onBox = [](MessageDialog& box) { QFAIL(qPrintable(box.findChild<QLabel*>("Text")->text())); };
+    run.Type(Qt::Key_U, Qt::AltModifier);
+    for (int page = 0; page < 3; ++page) run.Type(Qt::Key_Return);
+    QCOMPARE(run.step(), 3);
+    auto* nameBox = run.Control<QLineEdit>("SecondSecureName");
+    run.Type(Qt::Key_I, Qt::AltModifier);  // a single file
+    QVERIFY(!nameBox->isEnabled());
+
+    if (byKey) {
+      run.Type(Qt::Key_S, Qt::AltModifier);
+    } else {
+      run.ClickIndicator("DoubleSecure");
+    }
+    QVERIFY(nameBox->isEnabled());
+    // What the user types next is the name.
+    run.TypeOver("MINE.ATV");
+    QCOMPARE(run.wizard().SecondSecureName.text, std::string("MINE.ATV"));
+    run.Type(Qt::Key_Return);
+    QCOMPARE(run.step(), 4);
+  }
+}
+
+void MainWinViewTest::theDirectoryBoxHasTheFocusOnEntryAndAfterItsBoxes() {
+  Run run("directory-focus");
+  run.ShowWizard();
+  QStringList boxes;
+  run.waits.onBox = [&](MessageDialog& box) {
+    boxes << box.findChild<QLabel*>("Text")->text();
+    QTest::keyClick(&box, Qt::Key_Return);
+  };
+  run.Type(Qt::Key_U, Qt::AltModifier);
+  run.Type(Qt::Key_Return);
+  QCOMPARE(run.step(), 1);
+  // Typed at once, and again after the check sent the user back.
+  run.TypeOver("C:\\NEW\\TWO");  // its parent is missing
+  QCOMPARE(run.wizard().DirName.text, std::string("C:\\NEW\\TWO"));
+  run.Type(Qt::Key_Return);
+  QCOMPARE(run.step(), 1);
+  QCOMPARE(boxes, QStringList({"Impossible to create the indicated directory! \nPlease choose another one."}));
+  run.TypeOver("C:\\NEW");
+  QCOMPARE(run.wizard().DirName.text, std::string("C:\\NEW"));
+  run.Type(Qt::Key_Return);
+  QCOMPARE(run.step(), 2);
+  QCOMPARE(boxes.size(), 1);
+}
+
+void MainWinViewTest::altXOnTheFinalPageReachesTheExitThatWorks() {
+  const auto journalFile = TempPath("final-exit.jsonl");
+  int code = ExitCodeOf([&] {
+    Run run("final-exit");
+    run.journal.Open(journalFile);
+    run.ShowWizard();
+    // Any question answered No leaves the program running.
+    run.waits.onBox = [](MessageDialog& box) { box.ButtonFor(Button::No)->click(); };
+    run.wizard().ShowFinalButtons();
+    run.view().Sync();
+    auto* abort = run.Control<QPushButton>("Abort_But");
+    QVERIFY(abort->isVisible() && !abort->isEnabled());
+    QCOMPARE(QKeySequence::mnemonic(abort->text()), QKeySequence());
+    run.Type(Qt::Key_X, Qt::AltModifier);
+  });
+  const std::string lines = ReadFile(journalFile);
+  std::filesystem::remove(journalFile);
+  QCOMPARE(code, 0);
+  // Ended by Exit, without the abort question.
+  QVERIFY(lines.find("\"event\":\"message\"") == std::string::npos);
+  QVERIFY(lines.find("{\"event\":\"exit\",\"code\":0}") != std::string::npos);
 }
 
 }  // namespace nox::test

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include "support/gui_support.h"
 
@@ -19,6 +20,8 @@ class UserInterfaceTest : public QObject {
   void boxesHaveExactlyTheButtonsAskedFor();
   void answersAreReturnedAndJournaled();
   void escPressesCancelOrTheOnlyOk();
+  void boxesHaveAFixedFrameShowingTheWholeCaption();
+  void anAcceleratorAnswersAtOnce();
   void waitsBlockOnTheDescriptorWithoutSpinning();
   void watchedDescriptorsRunWhenEventsRun();
   void endProgramJournalsTheExitAndEndsWithCodeZero();
@@ -118,6 +121,24 @@ void UserInterfaceTest::escPressesCancelOrTheOnlyOk() {
     QCOMPARE(box.isVisible(), !c.finished);
     QCOMPARE(box.Answer(), c.answer);
   }
+}
+
+void UserInterfaceTest::boxesHaveAFixedFrameShowingTheWholeCaption() {
+  for (const char* caption : {"NOXWALL Installation for Windows 95", "NOXWALL Installation for Windows NT",
+                              "Information", ""}) {
+    MessageDialog box(MessageKind::Plain, caption, "x", {Button::Ok});
+    box.show();
+    VerifyDialogFrame(box);
+  }
+}
+
+void UserInterfaceTest::anAcceleratorAnswersAtOnce() {
+  MessageDialog box(MessageKind::Confirmation, "", "?", {Button::Yes, Button::No, Button::Cancel});
+  box.show();
+  QVERIFY(QTest::qWaitForWindowActive(&box));
+  QTest::keyClick(box.windowHandle(), Qt::Key_N, Qt::AltModifier);
+  QCOMPARE(box.Answer(), Button::No);
+  QVERIFY(!box.isVisible());
 }
 
 void UserInterfaceTest::waitsBlockOnTheDescriptorWithoutSpinning() {

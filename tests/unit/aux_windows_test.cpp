@@ -64,6 +64,8 @@ TEST(AgreementWin, CaptionsAndTheTextEndingInTheAdvice) {
   EXPECT_EQ(win.ModalResult, TAgreementWin::Result::Ok);
   ScriptedUi ui;
   EXPECT_THROW(win.DontAgreeButClick(ui), ProgramEnded);
+  // Closing the window refuses as well, without a question.
+  EXPECT_THROW(win.FormClose(ui), ProgramEnded);
   EXPECT_TRUE(ui.shown.empty());
 }
 

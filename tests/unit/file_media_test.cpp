@@ -141,5 +141,49 @@ TEST_F(FileMedia, DriveTypesAndLabels) {
   EXPECT_EQ(files.VolumeLabel('Q').error, kErrorPathNotFound);
 }
 
+TEST_F(FileMedia, ADriveThatSharesAnotherDrivesFilesHasNoMedium) {
+  machine.AddDrive('D');
+  machine.Write("drive_c/AUTOEXEC.BAT", "@ECHO OFF\r\n");
+  for (const char* dir : {"drive_c/WINDOWS", "drive_d/SUB", "disks/c", "disks/d"}) {
+    std::filesystem::create_directories(machine.Dir() / dir);
+  }
+  struct Case {
+    const char* what;
+    const char* a;  // where each link leads
+    const char* c;
+    const char* d;
+    char refused;   // the drive without a medium, if any
+    char sharesWith;
+  };
+  const Case cases[] = {
+      {"C:'s own folder as A:", "../drive_c", "../drive_c", "../drive_d", 'A', 'C'},
+      {"a folder of C: as A:", "../drive_c/WINDOWS", "../drive_c", "../drive_d", 'A', 'C'},
+      {"A: inside D:, the later letter", "../drive_d/SUB", "../drive_c", "../drive_d", 'D', 'A'},
+      {"A: holding C:, and D: inside A:", "../disks", "../disks/c", "../disks/d", 'A', 'C'},
+      {"every drive its own folder", "../drive_a", "../drive_c", "../drive_d", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [letter, target] : {std::pair{'a', c.a}, std::pair{'c', c.c}, std::pair{'d', c.d}}) {
+      const std::filesystem::path link = machine.Dir() / "dosdevices" / (std::string(1, letter) + ":");
+      std::filesystem::remove(link);
+      std::filesystem::create_directory_symlink(target, link);
+    }
+    for (char drive : {'A', 'C', 'D'}) {
+      const std::string root = std::string(1, drive) + ":\\";
+      const Win32Error listed = files.FindFirst(root + "*.*", kAttrAnyFile | kAttrDirectory).error;
+      if (drive == c.refused) {
+        EXPECT_EQ(listed, kErrorNotReady) << drive;
+        EXPECT_EQ(files.Delete(root + "AUTOEXEC.BAT"), kErrorNotReady) << drive;
+        EXPECT_EQ(files.SharesFilesWith(drive), c.sharesWith) << drive;
+      } else {
+        EXPECT_NE(listed, kErrorNotReady) << drive;
+        EXPECT_EQ(files.SharesFilesWith(drive), std::nullopt) << drive;
+      }
+    }
+    EXPECT_EQ(machine.Read("drive_c/AUTOEXEC.BAT"), "@ECHO OFF\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace nox

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "support/machine_files.h"
 
@@ -121,6 +122,71 @@ TEST_F(FileOperations, DirectoriesAndRenames) {
   EXPECT_EQ(files.Rename("C:\\NOXWL", "C:\\GONE"), kErrorAccessDenied);
   ASSERT_EQ(files.ChangeDir(".."), kErrorSuccess);
   EXPECT_EQ(files.RemoveDir("SUB"), kErrorSuccess);
+}
+
+TEST_F(FileOperations, RenameReplacingPutsTheNewFileInPlaceOfTheOld) {
+  machine.Write("drive_c/autoexec.bat", "old");
+  machine.Write("drive_c/WORK.TMP", "new");
+  ASSERT_EQ(files.SetAttributes("C:\\WORK.TMP", kAttrHidden), kErrorSuccess);
+  ASSERT_EQ(files.RenameReplacing("C:\\WORK.TMP", "C:\\AUTOEXEC.BAT"), kErrorSuccess);
+  // The one file keeps its name as stored, and gets the new one's content
+  // and attributes.
+  EXPECT_EQ(machine.Read("drive_c/autoexec.bat"), "new");
+  EXPECT_FALSE(machine.Exists("drive_c/AUTOEXEC.BAT"));
+  EXPECT_FALSE(machine.Exists("drive_c/WORK.TMP"));
+  EXPECT_EQ(files.GetAttributes("C:\\AUTOEXEC.BAT").value, kAttrHidden);
+  // A name that is free is simply taken.
+  ASSERT_EQ(files.RenameReplacing("C:\\AUTOEXEC.BAT", "C:\\NOXWL\\Moved.bat"), kErrorSuccess);
+  EXPECT_EQ(machine.Read("drive_c/NOXWL/Moved.bat"), "new");
+}
+
+// Each refusal leaves both files as they were.
+TEST_F(FileOperations, RenameReplacingRefusesAsDosDoes) {
+  struct Case {
+    const char* what;
+    std::function<void(test::MachineFiles&)> prepare;
+    const char* from;
+    const char* to;
+    Win32Error expected;
+  };
+  auto readOnly = [](const char* path) {
+    return [=](test::MachineFiles& m) { ASSERT_EQ(m.files.SetAttributes(path, kAttrReadOnly), kErrorSuccess); };
+  };
+  auto fault = [](const char* path, const char* what) {
+    return [=](test::MachineFiles& m) { m.ini.Set("Faults", path, what); };
+  };
+  auto nothing = [](test::MachineFiles&) {};
+  const Case cases[] = {
+      {"read-only file replaced", readOnly("C:\\OTHER.TXT"), "C:\\NOXWL\\TUVAR.EXE", "C:\\OTHER.TXT",
+       kErrorAccessDenied},
+      {"read-only file moved", readOnly("C:\\NOXWL\\TUVAR.EXE"), "C:\\NOXWL\\TUVAR.EXE", "C:\\OTHER.TXT",
+       kErrorAccessDenied},
+      {"directory replaced", nothing, "C:\\OTHER.TXT", "C:\\NOXWL", kErrorAccessDenied},
+      {"directory moved", nothing, "C:\\EMPTY", "C:\\OTHER.TXT", kErrorAccessDenied},
+      {"missing file moved", nothing, "C:\\NONE", "C:\\OTHER.TXT", kErrorFileNotFound},
+      {"into a missing directory", nothing, "C:\\OTHER.TXT", "C:\\NONE\\X", kErrorPathNotFound},
+      {"to another drive", nothing, "C:\\OTHER.TXT", "D:\\D.TXT", kErrorNotSameDevice},
+      {"write-protected drive", [](test::MachineFiles& m) { m.ini.Set("Drive C:", "WriteProtected", "1"); },
+       "C:\\NOXWL\\TUVAR.EXE", "C:\\OTHER.TXT", kErrorWriteProtect},
+      {"moved file's rename fails", fault("C:\\NOXWL\\TUVAR.EXE", "rename-fails 32"), "C:\\NOXWL\\TUVAR.EXE",
+       "C:\\OTHER.TXT", 32},
+      {"replaced file's delete fails", fault("C:\\OTHER.TXT", "delete-fails"), "C:\\NOXWL\\TUVAR.EXE",
+       "C:\\OTHER.TXT", kErrorAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::MachineFiles m;
+    m.machine.AddDrive('D');
+    m.machine.Write("drive_d/D.TXT", "d");
+    m.machine.Write("drive_c/NOXWL/TUVAR.EXE", "exe");
+    m.machine.Write("drive_c/OTHER.TXT", "other");
+    fs::create_directory(m.machine.DriveDir('C') / "EMPTY");
+    c.prepare(m);
+    EXPECT_EQ(m.files.RenameReplacing(c.from, c.to), c.expected);
+    EXPECT_EQ(m.machine.Read("drive_c/NOXWL/TUVAR.EXE"), "exe");
+    EXPECT_EQ(m.machine.Read("drive_c/OTHER.TXT"), "other");
+    EXPECT_EQ(m.machine.Read("drive_d/D.TXT"), "d");
+  }
 }
 
 }  // namespace

@@ -204,5 +204,41 @@ TEST(Media, EjectLeavesAnEmptyDriveAndInsertFillsIt) {
   EXPECT_THROW(InsertMedium(built.machine.Dir(), 'A', built.temp.path / "nothing"), MachineError);
 }
 
+TEST(Media, InsertRefusesAFolderThatSharesAnotherDrivesFiles) {
+  MachineOptions withCdrom;
+  withCdrom.cdrom = std::vector<MediumFile>{{"SETUP.EXE", "MZ"}};
+  test::BuiltMachine built(withCdrom);
+  const fs::path dir = built.machine.Dir();
+  struct Case {
+    const char* medium;
+    const char* says;  // nullptr: taken
+  };
+  const Case cases[] = {
+      {"drive_c", "is already the medium of drive C:"},
+      {"drive_c/windows", "lies inside the medium of drive C:"},
+      {"drive_d", "is already the medium of drive D:"},
+      {".", "holds the medium of drive "},
+      {"dosdevices", "holds the machine's drive links"},
+      {"floppy_a", nullptr},  // its own medium again
+      {"diskettes/disk1", nullptr},
+  };
+  fs::create_directories(dir / "diskettes" / "disk1");
+  for (const Case& c : cases) {
+    const fs::path before = fs::read_symlink(DriveLink(dir, 'A'));
+    if (c.says == nullptr) {
+      EXPECT_NO_THROW(InsertMedium(dir, 'A', dir / c.medium)) << c.medium;
+      continue;
+    }
+    try {
+      InsertMedium(dir, 'A', dir / c.medium);
+      ADD_FAILURE() << c.medium << " was taken";
+    } catch (const MachineError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(fs::read_symlink(DriveLink(dir, 'A')), before) << c.medium;
+  }
+  EXPECT_TRUE(built.machine.Files().FileExists("C:\\AUTOEXEC.BAT"));
+}
+
 }  // namespace
 }  // namespace nox

@@ -66,5 +66,56 @@ TEST_F(PrivateProfile, FailureReportedAndTheOldTextKept) {
   }
 }
 
+TEST_F(PrivateProfile, MissingFileIsNotLeftHalfMadeWhenTheWriteFails) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"Faults", "C:\\WINDOWS\\IOS.INI$", "create-fails"},
+      {"Drive C:", "Capacity", "10"},
+      {"Faults", "C:\\WINDOWS\\IOS.INI$", "rename-fails"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    MachineFiles m;
+    ASSERT_EQ(m.files.MakeDir("C:\\WINDOWS"), kErrorSuccess);
+    m.ini.Set(c.section, c.key, c.value);
+    EXPECT_NE(WritePrivateProfileString(m.files, "SafeList", kKey, "NOXWALL", kIos), kErrorSuccess);
+    EXPECT_FALSE(m.files.FileExists(kIos));
+    EXPECT_FALSE(m.files.FileExists("C:\\WINDOWS\\IOS.INI$"));
+  }
+}
+
+// A work file left by a killed write: alone it is the whole file, beside
+// the file it may be cut short. Either way the entry joins the user's text.
+TEST_F(PrivateProfile, LeftOverWorkFileIsNeverIgnored) {
+  ASSERT_EQ(WriteDos(kIos, kOld), kErrorSuccess);
+  ASSERT_EQ(WritePrivateProfileString(files, "SafeList", kKey, "NOXWALL", kIos), kErrorSuccess);
+  const std::string expected = Read(kIos);
+  struct Case {
+    const char* name;
+    bool fileThere;
+    std::string work;
+  };
+  const Case cases[] = {
+      {"work file alone", false, kOld},
+      {"work file cut short beside the file", true, "; safe drivers\r\n[SafeList]\r\nMOU"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineFiles m;
+    ASSERT_EQ(m.files.MakeDir("C:\\WINDOWS"), kErrorSuccess);
+    if (c.fileThere) {
+      ASSERT_EQ(m.WriteDos(kIos, kOld), kErrorSuccess);
+    }
+    ASSERT_EQ(m.WriteDos("C:\\WINDOWS\\IOS.INI$", c.work), kErrorSuccess);
+    EXPECT_EQ(WritePrivateProfileString(m.files, "SafeList", kKey, "NOXWALL", kIos), kErrorSuccess);
+    EXPECT_EQ(m.ReadDos(kIos).value, expected);
+    EXPECT_FALSE(m.files.FileExists("C:\\WINDOWS\\IOS.INI$"));
+  }
+}
+
 }  // namespace
 }  // namespace nox::test

@@ -1,6 +1,8 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -188,6 +190,65 @@ TEST_F(RegistryTest, ReadsTheHiveAgainAfterAnOutsideChange) {
   EXPECT_EQ(mine->GetValue(lm, "Software\\Test\\Sub\\Deep", "Leaf").value.Text(), "no!");
   std::filesystem::remove(system());
   EXPECT_FALSE(mine->KeyExists(lm, "Software"));
+}
+
+TEST_F(RegistryTest, TwoProgramsWritingAtOnceKeepEachOthersValues) {
+  constexpr int kValues = 150;
+  const RegRoot lm = RegRoot::LocalMachine;
+  // Each writer is a process of its own with its own view of the hive, as
+  // two programs of the machine are.
+  auto startWriter = [&](const std::string& key) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    int failures = 0;
+    try {
+      Registry reg(system(), user(), {});
+      failures += reg.CreateKey(lm, key) != kErrorSuccess;
+      for (int i = 0; i < kValues; ++i) {
+        failures += reg.SetValue(lm, key, "V" + std::to_string(i), RegValue::Dword(i)) != kErrorSuccess;
+      }
+    } catch (const HiveError&) {
+      failures = 1000;
+    }
+    ::_exit(failures == 0 ? 0 : 1);
+  };
+  const pid_t writers[] = {startWriter("Software\\One"), startWriter("Software\\Two")};
+  for (pid_t writer : writers) {
+    ASSERT_GT(writer, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed: " << status;
+  }
+  Registry fresh(system(), user(), {});
+  for (const char* key : {"Software\\One", "Software\\Two"}) {
+    EXPECT_EQ(fresh.ValueNames(lm, key).size(), std::size_t{kValues}) << key;
+  }
+  EXPECT_EQ(fresh.GetValue(lm, "Software\\Test", "Dword").value.data, RegValue::Dword(42).data);
+}
+
+TEST_F(RegistryTest, AWriterRemovesWhatKilledWritersLeftBehind) {
+  // The number of a process that has ended, and of one that runs.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const auto temp = [&](pid_t pid) {
+    std::filesystem::path file = system();
+    return file += ".tmp-" + std::to_string(pid);
+  };
+  WriteText(temp(ended), "half a hive");
+  WriteText(temp(::getppid()), "a writer at work");
+  WriteText(temp(::getpid()), "an earlier process of this number");
+  WriteText(dir_ / "user.reg.tmp-1x", "not a writer's");
+
+  auto reg = Open();
+  ASSERT_EQ(reg->GetValue(RegRoot::LocalMachine, "Software\\Test", "Dword").value.data, RegValue::Dword(42).data);
+  EXPECT_TRUE(std::filesystem::exists(temp(ended))) << "a reader changes nothing";
+  ASSERT_EQ(reg->SetValue(RegRoot::LocalMachine, "Software\\Test", "Dword", RegValue::Dword(1)), kErrorSuccess);
+  EXPECT_FALSE(std::filesystem::exists(temp(ended)));
+  EXPECT_FALSE(std::filesystem::exists(temp(::getpid())));
+  EXPECT_TRUE(std::filesystem::exists(temp(::getppid())));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "user.reg.tmp-1x"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "system.reg.lock"));
 }
 
 TEST(RegistryPath, NamesOfTheRoots) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,12 +103,16 @@ TEST_F(StartupFiles, InsertReadsLinesAsDosTextDoes) {
 TEST_F(StartupFiles, InsertRewritesAProtectedFileAndBacksItUpArchived) {
   Write(kAtv, "earlier backup", kAttrReadOnly | kAttrHidden);
   Write(kBat, "ECHO OFF\r\n", kAttrReadOnly | kAttrHidden | kAttrSystem);
+  const auto host = [&](const char* path) { return m.files.HostPath(path).value; };
+  const auto date = std::filesystem::last_write_time(host(kBat)) - std::chrono::hours(24 * 400);
+  std::filesystem::last_write_time(host(kBat), date);
   Insert();
   EXPECT_EQ(Read(kBat), std::string(kNewLine) + "\r\nECHO OFF\r\n");
   EXPECT_EQ(Read(kAtv), "ECHO OFF\r\n");
   auto attributes = m.files.GetAttributes(kAtv);
   ASSERT_TRUE(attributes.ok());
   EXPECT_EQ(attributes.value, kAttrArchive);
+  EXPECT_EQ(std::filesystem::last_write_time(host(kAtv)), date);  // the backup keeps the file's date
 }
 
 TEST_F(StartupFiles, InsertOnAMissingFileLeavesAnEmptyOne) {

@@ -101,6 +101,7 @@ TEST_F(DirectoryCheckTest, RefusedDirectoriesKeepThePage) {
     ui.shown.clear();
     ui.Answer(std::vector<Button>(c.messages.size(), Button::Ok));
     win->DirName.text = c.dir;
+    win->FocusedControl.clear();
     win->Forward_ButClick();
     EXPECT_EQ(ui.Texts(), c.messages);
     for (const auto& shown : ui.shown) {
@@ -111,6 +112,8 @@ TEST_F(DirectoryCheckTest, RefusedDirectoriesKeepThePage) {
     if (c.step == 1) {
       EXPECT_TRUE(win->DirName.visible);
       EXPECT_EQ(win->DirName.text, c.dir);
+      // Back in the box for the user to correct it.
+      EXPECT_EQ(win->FocusedControl, "DirName");
     } else {
       win->Back_ButClick();
     }

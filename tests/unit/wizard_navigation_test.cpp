@@ -113,6 +113,11 @@ TEST_F(WizardTest, VaccinationPageGivesTheNameFieldTheFocusOnlyForASecondFile) {
   EXPECT_TRUE(win->DoubleSecure.checked);
   EXPECT_FALSE(win->SingleSecure.checked);
   EXPECT_EQ(win->FocusedControl, "SecondSecureName");
+  // Each click asks for the focus again, also when the box was the last
+  // to be given it: the user may have clicked elsewhere since.
+  const unsigned requests = win->FocusRequests;
+  win->DoubleSecureClick();
+  EXPECT_EQ(win->FocusRequests, requests + 1);
 }
 
 TEST_F(WizardTest, TypicalGoesStraightToTheSummaryWithASingleVaccinationFile) {

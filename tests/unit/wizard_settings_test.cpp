@@ -148,16 +148,19 @@ TEST_F(WizardTest, WrongSystemEndsTheProgramWithItsName) {
 }
 
 TEST_F(WizardTest, WindowSitsCentredAboveTheBottomOfTheScreen) {
+  // The frame (borders and title bar) is part of the window that is placed.
   struct Case {
-    int screenWidth, screenHeight;
+    int screenWidth, screenHeight, frameWidth, frameHeight;
   };
-  for (const Case c : {Case{640, 480}, Case{1024, 768}, Case{1601, 1199}}) {
+  for (const Case c : {Case{640, 480, 0, 0}, Case{1024, 768, 6, 26}, Case{1601, 1199, 9, 31}}) {
     Build();
     session->ScreenWidth = c.screenWidth;
     session->ScreenHeight = c.screenHeight;
+    win->Width = TMainWin::ClientWidth + c.frameWidth;
+    win->Height = TMainWin::ClientHeight + c.frameHeight;
     win->FormCreate();
     EXPECT_EQ(win->Left, c.screenWidth / 2 - win->Width / 2);
-    EXPECT_EQ(win->Top + win->Height, c.screenHeight - 80);
+    EXPECT_EQ(win->Top, c.screenHeight - 400 - c.frameHeight - 80);
   }
 }
 

@@ -1,12 +1,12 @@
 // noxwall-cfg: shows and writes the suite's configuration files
 // (INSTALL.CFG, OPTIONS.CFG) as the setup program reads them.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +16,7 @@
 #include "config/config_fields.h"
 #include "config/config_format.h"
 #include "platform/ansi_string.h"
+#include "platform/durable_file.h"
 
 namespace nox {
 namespace {
@@ -28,8 +29,10 @@ constexpr const char* kUsage =
     "       noxwall-cfg write FILE --install|--options [FIELD OPTIONS]\n"
     "\n"
     "show   prints every field of a stored INSTALL.CFG or OPTIONS.CFG and whether\n"
-    "       its checksum holds (exit code 1 when it does not).\n"
-    "write  writes a valid file; every field not given keeps its default.\n"
+    "       its checksum holds (exit code 1 when it does not, or when FILE cannot\n"
+    "       be read or is not a regular file).\n"
+    "write  writes a valid file, replacing FILE whole; every field not given\n"
+    "       keeps its default (exit code 1 when FILE is not a regular file).\n"
     "       --install writes an INSTALL.CFG record (1810 bytes),\n"
     "       --options an OPTIONS.CFG record (1845 bytes).\n"
     "\n"
@@ -131,19 +134,23 @@ std::optional<ConfigField> FindField(std::size_t size, const std::string& name) 
   return std::nullopt;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+// The bytes of a regular file; anything else (a directory, a FIFO, a
+// device) is refused without waiting on it.
+std::optional<std::vector<std::uint8_t>> ReadHostFile(const std::string& path, std::string& error) {
+  std::optional<FileContents> contents = ReadWholeFile(path, error);
+  if (!contents) {
+    if (error.empty()) error = "no such file";
+    return std::nullopt;
+  }
+  return std::vector<std::uint8_t>(contents->text.begin(), contents->text.end());
 }
 
 int Show(const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError{"show takes one FILE"};
-  const std::optional<std::vector<std::uint8_t>> stored = ReadHostFile(args[0]);
+  std::string error;
+  const std::optional<std::vector<std::uint8_t>> stored = ReadHostFile(args[0], error);
   if (!stored) {
-    std::cerr << "noxwall-cfg: cannot read " << args[0] << "\n";
+    std::cerr << "noxwall-cfg: cannot read " << args[0] << ": " << error << "\n";
     return kExitFailure;
   }
   const std::size_t size = stored->size();
@@ -198,9 +205,16 @@ int Write(const std::vector<std::string>& args) {
   }
 
   const std::vector<std::uint8_t> stored = EncodeConfigFile(record, *size);
-  std::ofstream out(args[0], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size()));
-  if (!out.flush()) {
+  // Only a regular file is replaced: never a directory, and never a FIFO
+  // that would keep the tool waiting for a reader.
+  struct stat st {};
+  if (::stat(args[0].c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::cerr << "noxwall-cfg: cannot write " << args[0] << ": not a regular file\n";
+    return kExitFailure;
+  }
+  FileStamp written;
+  const std::string_view bytes(reinterpret_cast<const char*>(stored.data()), stored.size());
+  if (WriteFileDurably(args[0], {bytes}, written) != kErrorSuccess) {
     std::cerr << "noxwall-cfg: cannot write " << args[0] << "\n";
     return kExitFailure;
   }

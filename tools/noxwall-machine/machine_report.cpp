@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,10 +122,16 @@ void ReportDrive(Machine& machine, char letter, std::ostream& out) {
     return;
   }
   const unsigned type = files.DriveType(root);
-  const bool medium = fs::is_directory(link, ec);
+  const std::optional<char> shared = files.SharesFilesWith(letter);
+  const bool medium = fs::is_directory(link, ec) && !shared;
 
-  out << "  " << root << "  " << DriveTypeName(type) << ", "
-      << (medium ? "medium " + target.string() : "no medium");
+  out << "  " << root << "  " << DriveTypeName(type) << ", ";
+  if (shared) {
+    out << "medium " << target.string() << " REFUSED: it shares files with drive " << *shared
+        << ": (the drive counts as without a medium)";
+  } else {
+    out << (medium ? "medium " + target.string() : "no medium");
+  }
   const DriveSettings settings = machine.Settings().Drive(letter);
   if (settings.capacity) out << ", capacity " << Bytes(*settings.capacity);
   if (medium) {
@@ -204,6 +211,10 @@ void ReportMachine(Machine& machine, std::ostream& out) {
   const std::vector<char> letters = DriveLetters(machine.Dir());
   for (char letter : letters) ReportDrive(machine, letter, out);
   ReportTwoSpellings(machine.Dir(), letters, out);
+  const std::vector<std::string>& problems = machine.Settings().Problems();
+  if (problems.empty()) return;
+  out << "Not understood in machine.ini:\n";
+  for (const std::string& problem : problems) out << "  " << problem << "\n";
 }
 
 }  // namespace nox
