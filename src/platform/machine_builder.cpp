@@ -208,6 +208,8 @@ void RefuseSharedFiles(const fs::path& dir, char drive, const fs::path& medium, 
     std::error_code missing;
     const fs::path root = fs::canonical(link.path(), missing);
     if (missing) continue;  // a drive without a medium shares nothing
+    // Nor does one that leads out of the machine (Wine's z: -> /): it is never used.
+    if (!AtOrBelow(root, devices.parent_path())) continue;
     const std::string other = UpperAscii(name);
     std::string how;
     if (medium == root) {

@@ -212,6 +212,7 @@ TEST_F(Tools, RegistryOfA64BitMachineIsSeenInEitherView) {
             "REG_SZ \"32\"\n");
   const ToolRun shown = Tool("noxwall-machine", "show " + dir);
   EXPECT_NE(shown.out.find("A:\\  removable"), std::string::npos) << "drive types are read where Wine keeps them";
+}
 
 TEST_F(Tools, RegistryWriterKilledAtAnyStepLosesNoValue) {
   const fs::path m = temp / "m";

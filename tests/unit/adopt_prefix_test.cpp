@@ -135,7 +135,9 @@ TEST_F(AdoptPrefixTest, KeepsWhatThePrefixHasOfItsOwn) {
   Machine machine(dir);
   EXPECT_EQ(machine.Files().DriveType("E:\\"), kDriveCdRom);
   EXPECT_EQ(machine.Files().FindFirst("E:\\*.*", kAttrAnyFile).error, kErrorNotReady) << "no medium";
-  InsertMedium(dir, 'E', dir / "cdrom");
+  // Wine's Z:, the host's root, holds the disc too, but is no drive of the machine.
+  fs::create_directories(dir / "disc");
+  InsertMedium(dir, 'E', dir / "disc");
   EXPECT_TRUE(machine.Files().DirectoryExists("E:\\"));
 }
 
