@@ -89,7 +89,8 @@ std::string HostUsage() {
          "\n"
          "Exit codes: 0 the program ended; 2 bad options, machine or script file;\n"
          "3 the script ran out while the program waited for the user;\n"
-         "4 a script command did not fit the moment.\n";
+         "4 a script command did not fit the moment;\n"
+         "5 the run ended as with 0, but the journal could not be written.\n";
 }
 
 std::filesystem::path DefaultDemoMachineDir() {

@@ -1,17 +1,62 @@
 #include "app/journal.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <ctime>
+
 #include "platform/ansi_string.h"
 
 namespace nox {
 
+namespace {
+
+// Writes one whole line. A journal piped to a reader that went away must
+// not end the program halfway through an installation: SIGPIPE is held
+// back while writing, and the one this write raised is taken away.
+bool WriteLine(int fd, std::string_view line) {
+  sigset_t pipe, old, pending;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &old);
+  sigpending(&pending);
+  const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
+  bool written = true;
+  while (!line.empty()) {
+    const ssize_t n = ::write(fd, line.data(), line.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      written = false;
+      break;
+    }
+    line.remove_prefix(static_cast<std::size_t>(n));
+  }
+  const int error = errno;
+  if (!written && error == EPIPE && !pendingBefore) {
+    const timespec none{};
+    sigtimedwait(&pipe, nullptr, &none);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = error;
+  return written;
+}
+
+}  // namespace
+
 Journal::~Journal() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool Journal::Open(const std::filesystem::path& file) {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = std::fopen(file.c_str(), "w");
-  return file_ != nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  path_ = file;
+  failure_.clear();
+  return fd_ >= 0;
 }
 
 std::string Journal::Quote(std::string_view ansi) {
@@ -37,7 +82,7 @@ std::string Journal::Quote(std::string_view ansi) {
 }
 
 void Journal::Event(std::string_view name, const std::vector<Field>& fields) {
-  if (file_ == nullptr) return;
+  if (fd_ < 0) return;
   std::string line = "{\"event\":" + Quote(name);
   for (const Field& field : fields) {
     line += "," + Quote(field.key) + ":";
@@ -58,8 +103,11 @@ void Journal::Event(std::string_view name, const std::vector<Field>& fields) {
     }
   }
   line += "}\n";
-  std::fputs(line.c_str(), file_);
-  std::fflush(file_);
+  if (WriteLine(fd_, line)) return;
+  failure_ = "cannot write the journal " + path_.string() + ": " + std::strerror(errno);
+  std::fprintf(stderr, "noxwall-setup: %s; the run goes on without it\n", failure_.c_str());
+  ::close(fd_);
+  fd_ = -1;
 }
 
 }  // namespace nox

@@ -133,13 +133,8 @@ int main(int argc, char** argv) {
 
   nox::QtUserInterface ui(journal);
   nox::Session session(*machine, ui, journal);
-  std::vector<std::string> parameters;
-  for (const std::string& argument : options.programArguments) {
-    parameters.push_back(nox::AnsiFromUtf8(argument));
-  }
-  nox::StartUp(session, nox::AnsiFromUtf8(options.exe.value_or(nox::kDefaultExePath)),
-               parameters);
-
+  // The script, the journal and the screenshots are all in place before
+  // start-up, which may already show a box.
   nox::SetupApplication setup(session, ui);
   std::unique_ptr<nox::ScriptDriver> driver;
   if (options.script) {
@@ -165,5 +160,12 @@ int main(int argc, char** argv) {
       screenshots->AddWindow(window);
     }
   };
+
+  std::vector<std::string> parameters;
+  for (const std::string& argument : options.programArguments) {
+    parameters.push_back(nox::AnsiFromUtf8(argument));
+  }
+  nox::StartUp(session, nox::AnsiFromUtf8(options.exe.value_or(nox::kDefaultExePath)),
+               parameters);
   ui.Exit(setup.Run());
 }

@@ -142,10 +142,12 @@ void QtUserInterface::RunModal(QDialog& window, const std::string& name) {
   bool finished = false;
   auto connection =
       QObject::connect(&window, &QDialog::finished, &window, [&finished] { finished = true; });
+  // A window hidden by its own logic (the wizard after a refused restart)
+  // still holds the run until it is finished or the program ends.
   while (!finished) {
     ProcessEvents();
-    if (finished || !window.isVisible()) break;
-    waits_->AtIdle(name);
+    if (finished) break;
+    waits_->AtIdle(window.isVisible() ? name : name + ", hidden");
   }
   QObject::disconnect(connection);
 }
@@ -154,6 +156,7 @@ void QtUserInterface::EndProgram() { Exit(0); }
 
 void QtUserInterface::Exit(int code) {
   journal_.Event("exit", {{"code", static_cast<long long>(code)}});
+  if (journal_.Failed() && code == 0) code = kExitJournalFailed;
   FlushPendingWrites();
   std::fflush(nullptr);
   ::_exit(code);

@@ -57,8 +57,12 @@ class QtUserInterface : public UserInterface {
   // Shows a dialog window modally until it is finished.
   void RunModal(QDialog& window, const std::string& name);
 
+  // The run ended as with 0, but its journal could not be written.
+  static constexpr int kExitJournalFailed = 5;
+
   // Writes the journal's exit event and ends the process with this code at
-  // once, whatever is on the stack.
+  // once, whatever is on the stack. A run that would end with 0 ends with
+  // kExitJournalFailed when its journal is incomplete.
   [[noreturn]] void Exit(int code);
 
  private:

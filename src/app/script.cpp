@@ -174,6 +174,9 @@ std::optional<std::string> ParseCommand(std::string_view rest, ScriptCommand& co
 }  // namespace
 
 std::variant<std::vector<ScriptCommand>, ScriptSyntaxError> ParseScript(std::string_view text) {
+  // Editors that save UTF-8 may put a byte order mark first.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::vector<ScriptCommand> commands;
   int lineNumber = 0;
   while (!text.empty()) {
@@ -181,6 +184,11 @@ std::variant<std::vector<ScriptCommand>, ScriptSyntaxError> ParseScript(std::str
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     ++lineNumber;
+    // Commands and texts are C strings further on: a NUL would cut them
+    // silently.
+    if (line.find('\0') != std::string_view::npos) {
+      return ScriptSyntaxError{lineNumber, "the line holds a NUL byte"};
+    }
 
     std::string_view body = TrimBlanks(StripComment(line));
     if (body.empty()) continue;

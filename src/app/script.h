@@ -35,7 +35,8 @@ struct ScriptSyntaxError {
 // Parses a whole script: one command a line, blank lines and comments
 // ("#" at the start of a line or after a blank, up to the end of the line)
 // skipped. The text of `set` is the rest of the line; enclosed in double
-// quotes it may hold blanks at its ends and "#".
+// quotes it may hold blanks at its ends and "#". A UTF-8 byte order mark
+// before the first line is skipped; a line holding a NUL byte is an error.
 std::variant<std::vector<ScriptCommand>, ScriptSyntaxError> ParseScript(std::string_view text);
 
 // "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No" or "Close".

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/copy_failure.h"
 #include "engine/path_routines.h"
 #include "platform/ansi_string.h"
 #include "platform/dos_path.h"
@@ -36,21 +37,27 @@ void AskAbortOperation(Session& session) {
   if (AskYesNo(session, kAbortOperation)) session.ui.EndProgram();
 }
 
-// Moves the whole source into the destination; false when a read or a
-// write failed or fewer bytes arrived than the source holds.
-bool CopyBlocks(Session& session, DosFile& source, DosFile& dest) {
+// Moves the whole source into the destination; why the copy is incomplete
+// (a read or a write failed, or fewer bytes arrived than the source holds),
+// or nothing when it is whole.
+std::string CopyBlocks(Session& session, DosFile& source, DosFile& dest) {
   auto& buffer = session.CopyBuffer;
   std::uint64_t total = 0;
-  bool written = true;
+  Win32Error readError = kErrorSuccess;
+  Win32Error writeError = kErrorSuccess;
   std::size_t got = 0;
   do {
     const Result<std::size_t> read = source.Read(buffer.data(), buffer.size());
     got = read.ok() ? read.value : 0;
+    if (!read.ok()) readError = read.error;
     total += got;
-    if (got > 0 && dest.Write(buffer.data(), got) != kErrorSuccess) written = false;
-  } while (written && got == buffer.size());
+    if (got > 0) writeError = dest.Write(buffer.data(), got);
+  } while (writeError == kErrorSuccess && got == buffer.size());
+  if (writeError != kErrorSuccess) return WriteFailureCause(writeError);
   const Result<std::uint64_t> size = source.Size();
-  return written && size.ok() && size.value == total;
+  if (!size.ok()) return "the size of the source cannot be taken (error " + std::to_string(size.error) + ")";
+  if (size.value != total) return ReadFailureCause(total, size.value, readError);
+  return {};
 }
 
 }  // namespace
@@ -73,6 +80,7 @@ bool CopyOneFile(Session& session, std::string_view sourcePath, std::string_view
     // A source that cannot be opened is reported like one that cannot be
     // read; nothing has been done to the destination yet.
     if (!source.ok()) {
+      ReportCopyFailure(session, sourcePath, dest, OpenFailureCause(sourcePath, source.error));
       const Button answer = AskAbortRetryIgnore(session, kReadError);
       if (answer == Button::Retry) continue;
       if (answer == Button::Abort) AskAbortOperation(session);
@@ -94,11 +102,13 @@ bool CopyOneFile(Session& session, std::string_view sourcePath, std::string_view
 
     // A write that fails (a full or write-protected diskette) leaves an
     // incomplete copy and is reported as such.
-    bool complete = CopyBlocks(session, source.value, target.value);
+    std::string cause = CopyBlocks(session, source.value, target.value);
     if (time.ok()) target.value.SetTime(time.value);
-    if (target.value.Close() != kErrorSuccess) complete = false;
+    const Win32Error closed = target.value.Close();
+    if (cause.empty() && closed != kErrorSuccess) cause = WriteFailureCause(closed);
     source.value.Close();
-    if (complete) return true;
+    if (cause.empty()) return true;
+    ReportCopyFailure(session, sourcePath, dest, cause);
 
     const Button answer = AskAbortRetryIgnore(session, kReadError);
     if (answer == Button::Retry) continue;

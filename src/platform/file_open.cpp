@@ -52,7 +52,9 @@ Result<StatePtr> OpenState(FileSystem::Impl& impl, const Located& at, int flags,
                            const DriveSettings& drive) {
   // A name that did not exist a moment ago is no link to follow now.
   if (!at.exists) flags |= O_NOFOLLOW;
-  int fd = ::open(at.host.c_str(), flags | O_CLOEXEC, 0666);
+  // A pipe put in the file's place since it was looked at must not block
+  // the program; on a regular file O_NONBLOCK changes nothing.
+  int fd = ::open(at.host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return Failure<StatePtr>(ErrorFromErrno(errno));
   auto state = std::make_unique<DosFile::State>();
   state->fd = fd;

@@ -96,5 +96,39 @@ TEST_F(InstallEnding, CancelledRestartLeavesExitUsable) {
   EXPECT_FALSE(fs::exists(Host("logs/restart.log")));
 }
 
+TEST_F(InstallEnding, RefusedRestartKeepsTheProgramHiddenUntilItIsEnded) {
+  // The program stays with its wizard hidden: the script goes on with the
+  // background window, or runs out while the program waits.
+  const struct {
+    const char* tail;
+    int code;
+  } cases[] = {
+      {"close TBackgroundWin\nanswer Yes\n", 0},
+      {"", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    // The last run's Program Manager goes with its machine.
+    if (fs::exists(Host("machine.ini"))) Tool("noxwall-machine", {"progman", MachineDir(), "stop"});
+    fs::remove_all(temp / "machine");
+    MakeMachine();
+    Machine(temp / "machine").Settings().Set("Faults", "restart", "refused");
+    ProcessResult run = Setup(std::string(kTypical) + "click Restart_But\nanswer OK\n" + c.tail);
+    ASSERT_EQ(run.code, c.code) << run.err;
+    ExpectExitLast(c.code);
+    EXPECT_EQ(Events("restart").size(), 1u);
+    EXPECT_FALSE(fs::exists(Host("logs/restart.log")));
+    auto messages = Events("message");
+    if (c.code == 0) {
+      ASSERT_EQ(messages.size(), 2u);
+      EXPECT_EQ(messages[1].at("text"), "Do you want to abort installation ?");
+      EXPECT_EQ(messages[1].at("answer"), "Yes");
+    } else {
+      ASSERT_EQ(Events("script").size(), 1u);
+      EXPECT_NE(Events("script")[0].at("error").find("the wizard window, hidden"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nox::e2e

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <functional>
 
 #include "config/config_defaults.h"
 #include "config/config_format.h"
@@ -111,6 +114,129 @@ TEST_F(SetupProgram, WrongPlatformShowsTheMessageAndEnds) {
   ExpectExitLast(0);
 }
 
+TEST_F(SetupProgram, DamagedConfigurationBoxIsAnsweredByTheScript) {
+  // Each damage makes start-up show its box before any window exists; the
+  // script answers it, and the run goes on to its next wait, where the
+  // script has run out.
+  using Damage = std::function<void(const fs::path& file)>;
+  auto resize = [](std::size_t size, char fill) {
+    return [=](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string(size, fill); };
+  };
+  const Damage flipByte = [](const fs::path& file) {
+    std::string bytes = Slurp(file);
+    bytes[100] = static_cast<char>(bytes[100] ^ 0x01);
+    std::ofstream(file, std::ios::binary) << bytes;
+  };
+  const Damage cut = [](const fs::path& file) { fs::resize_file(file, 1000); };
+  const Damage fifo = [](const fs::path& file) {
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+  };
+  const struct {
+    const char* name;
+    const char* file;
+    Damage damage;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"a flipped byte", "OPTIONS.CFG", flipByte, {}},
+      {"empty", "INSTALL.CFG", resize(0, 'x'), {}},
+      {"one byte", "OPTIONS.CFG", resize(1, 'x'), {"/B"}},
+      {"100,000 bytes", "INSTALL.CFG", resize(100000, 'x'), {"/B"}},
+      {"cut", "OPTIONS.CFG", cut, {"/LAN"}},
+      {"a read error", "OPTIONS.CFG", {}, {}},
+      {"a FIFO", "INSTALL.CFG", fifo, {"/LAN"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.name);
+    // The last run's Program Manager goes with its machine.
+    if (fs::exists(Host("machine.ini"))) Tool("noxwall-machine", {"progman", MachineDir(), "stop"});
+    fs::remove_all(temp / "machine");
+    MakeMachine();
+    if (c.damage) {
+      c.damage(Host("drive_d") / c.file);
+    } else {
+      Machine(temp / "machine").Settings().Set("Faults", std::string("D:\\") + c.file, "read-error-at 512");
+    }
+    ProcessResult run = Setup("answer OK\n", c.args);
+    ASSERT_EQ(run.code, 3) << run.err;
+    auto journal = Journal();
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal[0].at("event"), "command");
+    auto messages = Events("message");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].at("text"), "Configuration files are corrupted or inaccessible.\r\nDefault options restored.");
+    EXPECT_EQ(messages[0].at("buttons"), "OK");
+    EXPECT_EQ(messages[0].at("answer"), "OK");
+    ExpectExitLast(3);
+  }
+}
+
+TEST_F(SetupProgram, NamesTheMachineCannotHoldAreReportedWithTheirCause) {
+  MakeMachine();
+  // D:\ and a name of 253 characters make a DOS path of 256.
+  const std::string longName = std::string(249, 'L') + ".DAT";
+  std::ofstream(Host("drive_d") / "\u65E5\u672C.DAT") << "not 1252";
+  std::ofstream(Host("drive_d") / longName) << "too long";
+  ProcessResult run = Setup(
+      "click AgreeBut\n"
+      "click Forward_But\n"
+      "click Forward_But\n"
+      "answer Ignore  # Error reading data!\n"
+      "answer Ignore  # ... could not be created!\n"
+      "answer Ignore\n"
+      "answer Ignore\n"
+      "click Rescue_Ready\n"
+      "click Exit_But\n");
+  ASSERT_EQ(run.code, 0) << run.err;
+  // The box stays what it always was.
+  auto messages = Events("message");
+  ASSERT_EQ(messages.size(), 4u);
+  for (std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(messages[i].at("text"), "Error reading data!\r\nThe source diskette may be physically damaged.");
+  }
+  std::map<std::string, std::string> causes;
+  for (const JournalEntry& copy : Events("copy")) causes[copy.at("source")] = copy.at("cause");
+  ASSERT_EQ(causes.size(), 2u);
+  EXPECT_NE(causes["D:\\??.DAT"].find("Windows-1252 cannot hold"), std::string::npos);
+  const std::string cut = ("D:\\" + longName).substr(0, 255);
+  EXPECT_NE(causes[cut].find("longer than 255 characters"), std::string::npos);
+  for (const auto& [source, cause] : causes) EXPECT_NE(run.err.find(cause), std::string::npos) << cause;
+  EXPECT_TRUE(DosFile("C:\\Program Files\\NOXWL\\TUVAR.EXE").has_value());
+}
+
+TEST_F(SetupProgram, JournalThatCannotBeWrittenIsAnErrorButTheRunGoesOn) {
+  // A run that would end with 0 ends with 5; another code stays.
+  const struct {
+    const char* script;
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {"click Rescue_Ready\n", {"/LAN"}, 5},
+      {"", {}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    if (fs::exists(Host("machine.ini"))) Tool("noxwall-machine", {"progman", MachineDir(), "stop"});
+    fs::remove_all(temp / "machine");
+    MakeMachine();
+    std::ofstream(temp / "run.script") << c.script;
+    std::vector<std::string> args = {"--machine", MachineDir(), "--script", (temp / "run.script").string(),
+                                     "--journal", "/dev/full"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProcessResult run = Program(args);
+    EXPECT_EQ(run.code, c.code) << run.err;
+    const std::string said = "cannot write the journal /dev/full: No space left on device";
+    const std::size_t at = run.err.find(said);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << "said once";
+    if (c.code == 5) {
+      // The installation went on as it does with a journal.
+      EXPECT_EQ(Slurp(Host("drive_c/TUVAR.LAN")), "2.05b\r\n");
+      EXPECT_TRUE(DosFile("C:\\NOXWL\\TUVAR.EXE").has_value());
+    }
+  }
+}
+
 TEST_F(SetupProgram, AbortOnTheVaccinationPage) {
   MakeMachine();
   ProcessResult run = Setup(
@@ -207,6 +333,7 @@ TEST_F(SetupProgram, HelpAndBadOptions) {
   EXPECT_NE(help.out.find("--script FILE"), std::string::npos);
 
   std::ofstream(temp / "bad.script") << "click AgreeBut\nfly away\n";
+  std::ofstream(temp / "nul.script") << std::string("click AgreeBut\nclick Forward_But\0\n", 34);
   const struct {
     std::vector<std::string> args;
     std::map<std::string, const char*> env;
@@ -217,6 +344,9 @@ TEST_F(SetupProgram, HelpAndBadOptions) {
       {{"--machine", (temp / "none").string(), "--script", (temp / "bad.script").string()},
        {},
        "bad.script:2: unknown command"},
+      {{"--machine", (temp / "none").string(), "--script", (temp / "nul.script").string()},
+       {},
+       "nul.script:2: the line holds a NUL byte"},
       {{"--machine", (temp / "none").string(), "--script", "/nonexistent.script"}, {}, "cannot read the script"},
       {{"--machine", (temp / "none").string()},
        {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}},

@@ -181,5 +181,34 @@ TEST_F(CopyOneFileTest, MissingSourceIsReportedAndLeavesTheDestination) {
   EXPECT_EQ(ReadDos("C:\\DST\\TUVAR.EXE"), "from the diskette");
 }
 
+// The box says only that the data could not be read; the journal says
+// what went wrong.
+TEST_F(CopyOneFileTest, JournalSaysWhyACopyIsIncomplete) {
+  ASSERT_TRUE(journal.Open(built.machine.Dir() / "journal.jsonl"));
+  WriteDos("C:\\SRC\\TUVAR.EXE", Bytes(8193));
+  SetIni("Faults", "C:\\SRC\\DAMAGED.EXE", "read-error-at 5000");
+  WriteDos("C:\\SRC\\DAMAGED.EXE", Bytes(8193));
+  SetIni("Drive A:", "Capacity", "6000");
+  const struct {
+    const char* source;
+    const char* dest;
+    const char* cause;
+  } cases[] = {
+      {"A:\\MISSING.EXE", "C:\\MISSING.EXE", "it cannot be opened (error 2)"},
+      {"C:\\SRC\\DAMAGED.EXE", "C:\\DAMAGED.EXE", "reading stopped after 5000 of 8193 bytes"},
+      {"C:\\SRC\\TUVAR.EXE", "A:\\TUVAR.EXE", "the destination refused the bytes (error 112)"},
+  };
+  std::string expected;
+  for (const auto& c : cases) {
+    ui.Answer({Button::Ignore});
+    EXPECT_TRUE(CopyOneFile(session, c.source, c.dest));
+    expected += std::string("{\"event\":\"copy\",\"source\":") + Journal::Quote(c.source) +
+                ",\"dest\":" + Journal::Quote(c.dest) + ",\"cause\":\"" + c.cause + "\"}\n";
+  }
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>(3, kReadError));
+  std::ifstream in(built.machine.Dir() / "journal.jsonl");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+}
+
 }  // namespace
 }  // namespace nox::test

@@ -6,6 +6,7 @@ namespace nox {
 namespace {
 
 using Verb = ScriptCommand::Verb;
+using namespace std::string_view_literals;
 
 std::vector<ScriptCommand> Parse(std::string_view text) {
   auto parsed = ParseScript(text);
@@ -90,6 +91,25 @@ TEST(Script, RejectsMalformedLinesNamingTheLine) {
     ASSERT_NE(error, nullptr) << line;
     EXPECT_EQ(error->line, 2) << line;
     EXPECT_FALSE(error->message.empty());
+  }
+}
+
+TEST(Script, ByteOrderMarkIsSkippedAndNulBytesAreNamed) {
+  auto commands = Parse("\xEF\xBB\xBF" "click AgreeBut\nanswer OK\n");
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].target, "AgreeBut");
+  EXPECT_EQ(commands[0].line, 1);
+
+  // Anywhere else the same bytes are no mark to skip.
+  EXPECT_TRUE(std::holds_alternative<ScriptSyntaxError>(ParseScript("click AgreeBut\n\xEF\xBB\xBF" "answer OK\n")));
+
+  // A comment is no exception: the NUL may be where a command was meant.
+  for (std::string_view line : {"click AgreeBut\0\n"sv, "set DirName C:\\A\0B\n"sv, "# a comment \0\n"sv}) {
+    auto parsed = ParseScript(std::string("answer OK\n") + std::string(line));
+    auto* error = std::get_if<ScriptSyntaxError>(&parsed);
+    ASSERT_NE(error, nullptr) << line;
+    EXPECT_EQ(error->line, 2);
+    EXPECT_EQ(error->message, "the line holds a NUL byte");
   }
 }
 
