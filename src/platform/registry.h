@@ -12,6 +12,13 @@ namespace nox {
 
 enum class RegRoot { LocalMachine, CurrentUser, ClassesRoot };
 
+// How a program sees HKEY_LOCAL_MACHINE\Software of a 64-bit system. A
+// 32-bit program (the setup program and the suite's programs are such)
+// finds its keys under Software\Wow6432Node, except Software\Classes,
+// which both kinds share; a 64-bit program, and the system itself, see the
+// keys where they are. A 32-bit system has one view only.
+enum class RegView { Program32, Native };
+
 inline constexpr std::uint32_t kRegNone = 0;
 inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;
@@ -39,6 +46,8 @@ struct RegValue {
 // call returns; failures are Win32 error codes (2 a missing key or value,
 // 5 access denied); a backend throws only where its registry cannot be
 // read at all.
+// On a 64-bit system, HKEY_LOCAL_MACHINE is seen in a view: by default
+// that of a 32-bit program.
 class Registry {
  public:
   struct Impl;
@@ -47,6 +56,9 @@ class Registry {
   ~Registry();
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
+
+  RegView View() const;
+  void SetView(RegView view);
 
   bool KeyExists(RegRoot root, std::string_view key);
   // Creates a key and any missing parents (an existing key is fine).
@@ -64,6 +76,21 @@ class Registry {
 
  private:
   std::unique_ptr<Impl> impl_;
+};
+
+// Sees the registry in another view until it goes out of scope.
+class ScopedRegView {
+ public:
+  ScopedRegView(Registry& registry, RegView view) : registry_(registry), before_(registry.View()) {
+    registry_.SetView(view);
+  }
+  ~ScopedRegView() { registry_.SetView(before_); }
+  ScopedRegView(const ScopedRegView&) = delete;
+  ScopedRegView& operator=(const ScopedRegView&) = delete;
+
+ private:
+  Registry& registry_;
+  RegView before_;
 };
 
 }  // namespace nox

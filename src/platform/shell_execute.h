@@ -75,7 +75,8 @@ class Process {
 // (EXE, COM, BAT, PIF) is started, any other file is opened with the
 // "shell\open\command" of its type; params are the program's parameters.
 // A bare name is looked for in the current directory, the Windows directory
-// and its SYSTEM and SYSTEM32 directories. Errors: 2 and 3 not found, 5 a
+// and its SYSTEM and SYSTEM32 directories; the bare name PROGMAN (or
+// PROGMAN.EXE) is always the system's Program Manager. Errors: 2 and 3 not found, 5 a
 // directory, kErrorBadExeFormat not a program, kErrorNoAssociation a
 // document without an "open" command.
 [[nodiscard]] Result<Process> ShellExecuteOpen(Machine& machine, std::string_view file,

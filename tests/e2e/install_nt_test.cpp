@@ -62,7 +62,7 @@ TEST_F(InstallNt, CustomThroughEveryPage) {
   EXPECT_FALSE(DosFile("D:\\SECOND.ATV"));
 
   // The driver and its keys.
-  EXPECT_EQ(DosFile("C:\\WINNT\\SYSTEM32\\DRIVERS\\AVFILTER.SYS"), DosFile(t + "\\AVFILTER.SYS"));
+  EXPECT_EQ(DosFile("C:\\windows\\system32\\drivers\\AVFILTER.SYS"), DosFile(t + "\\AVFILTER.SYS"));
   EXPECT_EQ(RegValues(RegRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\AvFilter"),
             (std::map<std::string, std::string>{
                 {"ErrorControl", "dword:1"}, {"Start", "dword:0"}, {"Group", "sz:Filter"}, {"Type", "dword:2"}}));
@@ -80,7 +80,7 @@ TEST_F(InstallNt, CustomThroughEveryPage) {
   // Nothing of the Windows 95 start-up.
   EXPECT_EQ(DosFile("C:\\AUTOEXEC.BAT"), autoexec);
   EXPECT_FALSE(DosFile("C:\\AUTOEXEC.ATV"));
-  EXPECT_FALSE(DosFile("C:\\WINNT\\IOS.INI"));
+  EXPECT_FALSE(DosFile("C:\\windows\\IOS.INI"));
   EXPECT_FALSE(RegKeyExists(RegRoot::LocalMachine, "System\\CurrentControlSet\\Services\\VxD\\Va-Dazed"));
 
   // The rescue diskette without a system.
@@ -105,7 +105,7 @@ TEST_F(InstallNt, CustomThroughEveryPage) {
                 R"([AddItem("C:\SUITE\DAVEVAR.EXE","Da-Vevar",,)])",
             }));
   std::map<std::string, std::string> links =
-      FilesIn("C:\\WINNT\\Profiles\\All Users\\Start Menu\\Programs\\NOXWALL for Windows NT");
+      FilesIn("C:\\windows\\Profiles\\All Users\\Start Menu\\Programs\\NOXWALL for Windows NT");
   names.clear();
   for (const auto& [name, bytes] : links) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"Da-Vevar.lnk", "Help.lnk", "NOXWALL.lnk", "NT-Check.lnk"})) << log;
@@ -151,7 +151,7 @@ TEST_F(InstallNt, TypicalFromThreeDiskettes) {
     if (file.name == "SETUP.EXE" || file.name == "DISK.ID") continue;
     EXPECT_EQ(DosFile(t + "\\" + InstalledName(file.name)), file.bytes) << file.name;
   }
-  EXPECT_EQ(DosFile("C:\\WINNT\\SYSTEM32\\DRIVERS\\AVFILTER.SYS"), DosFile(t + "\\AVFILTER.SYS"));
+  EXPECT_EQ(DosFile("C:\\windows\\system32\\drivers\\AVFILTER.SYS"), DosFile(t + "\\AVFILTER.SYS"));
   EXPECT_EQ(Reg(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "NOXWALL"),
             t + "\\AVLOAD32.EXE");
   EXPECT_EQ(DosAttributes("A:\\RESCUE.ID"), kAttrHidden);

@@ -48,7 +48,7 @@ class InstallWin95 : public SetupRun {
 TEST_F(InstallWin95, TypicalFromTheCdRom) {
   MakeMachine();
   const std::string autoexec = DosFile("C:\\AUTOEXEC.BAT").value();
-  const std::string iosIni = DosFile("C:\\WINDOWS\\IOS.INI").value();
+  const std::string iosIni = DosFile("C:\\windows\\IOS.INI").value();
   ProcessResult run = Setup(
       "click AgreeBut\n"
       "click Forward_But\n"
@@ -138,17 +138,17 @@ TEST_F(InstallWin95, TypicalFromTheCdRom) {
   EXPECT_EQ(DosFile("C:\\AUTOEXEC.ATV"), lh + autoexec);
   EXPECT_FALSE(DosFile("C:\\AUTOEXEC.NOW"));
   // A new entry goes after the section's last line, as a profile write puts it.
-  EXPECT_EQ(DosFile("C:\\WINDOWS\\IOS.INI"), iosIni + "VADAZED.COM      ;=NOXWALL\r\n");
+  EXPECT_EQ(DosFile("C:\\windows\\IOS.INI"), iosIni + "VADAZED.COM      ;=NOXWALL\r\n");
   EXPECT_TRUE(DosFile("C:\\VACCINE.ATV"));
 
   // The rescue diskette: system, six package files, start-up files, mark.
   std::map<std::string, std::string> rescue = FilesIn("A:\\");
   std::vector<std::string> names;
   for (const auto& [name, bytes] : rescue) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"AUTOEXEC.BAT", "COMMAND.COM", "CONFIG.SYS", "INSTALL.CFG", "IO.SYS",
-                                             "MSDOS.SYS", "OPTIONS.CFG", "RESCUE.ID", "SECTORS.EXE", "TUVARDOS.EXE",
-                                             "VADAZED.COM", "ZAZUZUD.EXE"}));
-  EXPECT_EQ(rescue["COMMAND.COM"], DosFile("C:\\COMMAND.COM"));
+  EXPECT_EQ(names, (std::vector<std::string>{"AUTOEXEC.BAT", "CONFIG.SYS", "INSTALL.CFG", "IO.SYS", "MSDOS.SYS",
+                                             "OPTIONS.CFG", "RESCUE.ID", "SECTORS.EXE", "TUVARDOS.EXE", "VADAZED.COM",
+                                             "ZAZUZUD.EXE", "cmd.exe"}));
+  EXPECT_EQ(rescue["cmd.exe"], DosFile("C:\\windows\\system32\\cmd.exe"));
   EXPECT_EQ(rescue["ZAZUZUD.EXE"], DosFile(kTarget + "\\ZAZUZUD.EXE"));
   EXPECT_EQ(rescue["CONFIG.SYS"], "FILES=40\r\nBUFFERS=40\r\n");
   EXPECT_EQ(rescue["AUTOEXEC.BAT"], "@Echo Off\r\nPATH=A:\\\r\nZAZUZUD /sC /tA /~\r\nTUVARDOS /~\r\nVADAZED.COM\r\n");
@@ -159,7 +159,7 @@ TEST_F(InstallWin95, TypicalFromTheCdRom) {
   const std::string log = ProgmanLogOnce("conversation ended by the client");
   EXPECT_NE(log.find("conversation ended by the client"), std::string::npos) << log;
   EXPECT_NE(log.find("[DeleteGroup(\"Tu-Var for Windows 95\")] -> "), std::string::npos) << log;
-  const std::string group = "C:\\WINDOWS\\Start Menu\\Programs\\NOXWALL for Windows 95";
+  const std::string group = "C:\\windows\\Start Menu\\Programs\\NOXWALL for Windows 95";
   const std::map<std::string, std::string> items = {
       {"NOXWALL", "TUVAR.EXE"},     {"Za-Zuzud", "ZAZUZUDW.EXE"}, {"Help", "TUVAR.HLP"},
       {"DOS Menu", "TUVARDOS.EXE"}, {"Da-Vevar", "DAVEVAR.EXE"},
@@ -168,7 +168,7 @@ TEST_F(InstallWin95, TypicalFromTheCdRom) {
   ASSERT_EQ(links.size(), items.size()) << log;
   for (const auto& [item, program] : items) {
     ASSERT_TRUE(links.count(item + ".lnk")) << item;
-    const fs::path host = Host("drive_c/WINDOWS/Start Menu/Programs/NOXWALL for Windows 95") / (item + ".lnk");
+    const fs::path host = Host("drive_c/windows/Start Menu/Programs/NOXWALL for Windows 95") / (item + ".lnk");
     ProcessResult info = RunProcess("/usr/bin/lnkinfo", {host.string()}, {}, temp);
     if (info.code == 127) continue;  // lnkinfo not installed
     EXPECT_NE(info.out.find("Local path\t\t\t: " + kTarget + "\\" + program + "\n"), std::string::npos) << info.out;
@@ -179,7 +179,7 @@ TEST_F(InstallWin95, TypicalFromTheCdRom) {
 TEST_F(InstallWin95, CustomWithoutResidentModuleOrRescueDiskette) {
   MakeMachine();
   const std::string autoexec = DosFile("C:\\AUTOEXEC.BAT").value();
-  const std::string iosIni = DosFile("C:\\WINDOWS\\IOS.INI").value();
+  const std::string iosIni = DosFile("C:\\windows\\IOS.INI").value();
   ProcessResult run = Setup(
       "click AgreeBut\n"
       "select InstallType 1\n"
@@ -199,7 +199,7 @@ TEST_F(InstallWin95, CustomWithoutResidentModuleOrRescueDiskette) {
   EXPECT_EQ(Runs().size(), 3u);  // the system, document and vaccination checks only
   EXPECT_EQ(DosFile("C:\\AUTOEXEC.BAT"), kShortTarget + "ZAZUZUD.EXE /sC /tC\r\n" + autoexec);
   EXPECT_EQ(DosFile("C:\\AUTOEXEC.ATV"), autoexec);
-  EXPECT_EQ(DosFile("C:\\WINDOWS\\IOS.INI"), iosIni);
+  EXPECT_EQ(DosFile("C:\\windows\\IOS.INI"), iosIni);
   EXPECT_FALSE(RegKeyExists(RegRoot::LocalMachine, "System\\CurrentControlSet\\Services\\VxD\\Va-Dazed"));
   EXPECT_EQ(FilesIn("A:\\").size(), 0u);
 }

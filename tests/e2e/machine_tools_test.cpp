@@ -125,6 +125,8 @@ TEST_F(Tools, BadUsageExitsWithTwoAndSaysWhy) {
       {"noxwall-machine", "eject m A"},
       {"noxwall-machine", "reg m query SOFTWARE\\\\X"},
       {"noxwall-machine", "reg m set 'HKLM\\X' N dword -1"},
+      {"noxwall-machine", "adopt"},
+      {"noxwall-machine", "adopt m --cdrom"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Tool(c.tool, c.args);
@@ -165,6 +167,51 @@ TEST_F(Tools, MachineIsMadeChangedAndShown) {
   fs::create_directories(temp / "m" / "disk");
   ASSERT_EQ(Tool("noxwall-machine", "insert " + dir + " A: '" + (temp / "m" / "disk").string() + "'").code, 0);
   EXPECT_EQ(Tool("noxwall-machine", "eject " + dir + " C:").code, 1);
+}
+
+// What the program cannot use is named: a drive that leads out of the
+// machine and two spellings of one name; the host's own dot files are not
+// listed.
+TEST_F(Tools, ShowNamesWhatTheProgramCannotUse) {
+  const fs::path m = temp / "m";
+  const std::string dir = "'" + m.string() + "'";
+  ASSERT_EQ(Tool("noxwall-machine", "create " + dir + " --demo").code, 0);
+  fs::create_directory_symlink("/", m / "dosdevices" / "z:");
+  fs::create_directories(m / "drive_c" / "WINDOWS");
+  fs::create_directories(m / "drive_c" / "Program Files" / "noxwl");
+  fs::create_directories(m / "drive_c" / "Program Files" / "NOXWL");
+
+  const ToolRun shown = Tool("noxwall-machine", "show " + dir);
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  for (const char* expected : {"Windows directory: C:\\windows\n",
+                               "  Z:\\  unusable: its link leads out of the machine, to /\n",
+                               "Two spellings of one name (the program sees only one of each):\n"
+                               "  C:\\WINDOWS and C:\\windows\n"
+                               "  C:\\Program Files\\NOXWL and C:\\Program Files\\noxwl\n"}) {
+    EXPECT_NE(shown.out.find(expected), std::string::npos) << expected << "\n" << shown.out;
+  }
+  EXPECT_TRUE(fs::exists(m / "drive_d" / ".windows-label"));
+  EXPECT_EQ(shown.out.find(".windows"), std::string::npos) << shown.out;
+}
+
+// On a 64-bit machine the tool sees HKLM\Software as the setup program does,
+// and as 64-bit programs do with --64.
+TEST_F(Tools, RegistryOfA64BitMachineIsSeenInEitherView) {
+  const fs::path m = temp / "m";
+  const std::string dir = "'" + m.string() + "'";
+  ASSERT_EQ(Tool("noxwall-machine", "create " + dir).code, 0);
+  std::string hive = Slurp(m / "system.reg");
+  hive.replace(hive.find("#arch=win32"), 11, "#arch=win64");
+  std::ofstream(m / "system.reg", std::ios::binary | std::ios::trunc) << hive;
+
+  ASSERT_EQ(Tool("noxwall-machine", "reg " + dir + " set 'HKLM\\Software\\Test' N sz 32").code, 0);
+  ASSERT_EQ(Tool("noxwall-machine", "reg " + dir + " --64 set 'HKLM\\Software\\Test' N sz 64").code, 0);
+  EXPECT_EQ(Tool("noxwall-machine", "reg " + dir + " query 'HKLM\\Software\\Test' N").out, "REG_SZ \"32\"\n");
+  EXPECT_EQ(Tool("noxwall-machine", "reg " + dir + " --64 query 'HKLM\\Software\\Test' N").out, "REG_SZ \"64\"\n");
+  EXPECT_EQ(Tool("noxwall-machine", "reg " + dir + " --64 query 'HKLM\\Software\\Wow6432Node\\Test' N").out,
+            "REG_SZ \"32\"\n");
+  const ToolRun shown = Tool("noxwall-machine", "show " + dir);
+  EXPECT_NE(shown.out.find("A:\\  removable"), std::string::npos) << "drive types are read where Wine keeps them";
 }
 
 TEST_F(Tools, RegistryWriterKilledAtAnyStepLosesNoValue) {

@@ -214,7 +214,7 @@ TEST_F(PeerRun, MakesTheSuitesGroupAndLogsEveryCommand) {
   EXPECT_FALSE(fs::exists(dde::ServiceSocket(dde::ServiceDirectory(machine), "PROGMAN")));
 
   const fs::path group =
-      machine / "drive_c/WINNT/Profiles/All Users/Start Menu/Programs/NOXWALL for Windows NT";
+      machine / "drive_c/windows/Profiles/All Users/Start Menu/Programs/NOXWALL for Windows NT";
   for (const char* item : {"NOXWALL", "NT-Check", "Help", "Da-Vevar"}) {
     const fs::path link = group / (std::string(item) + ".lnk");
     ASSERT_TRUE(fs::exists(link)) << item;
@@ -263,7 +263,7 @@ TEST_F(PeerRun, CommandsOfAClientThatHasLeftAreStillCarriedOut) {
   }
   ASSERT_EQ(::kill(peer, SIGCONT), 0);
   EXPECT_EQ(Tool("progman", "stop").first, 0);
-  const fs::path group = machine / "drive_c/WINDOWS/Start Menu/Programs/Left";
+  const fs::path group = machine / "drive_c/windows/Start Menu/Programs/Left";
   EXPECT_TRUE(fs::exists(group / "A.lnk"));
   EXPECT_TRUE(fs::exists(group / "B.lnk")) << Slurp(machine / "logs" / "progman.log");
 }
@@ -324,7 +324,7 @@ TEST_F(PeerRun, OutOfDescriptorsCallersWaitWhileThePeerSleeps) {
   EXPECT_TRUE(carry("[CreateGroup(Kept)]"));
   EXPECT_TRUE(Eventually([&] { return StatOf(peer).state == 'S'; }));
   EXPECT_LT(StatOf(peer).ticks - before, 50);
-  EXPECT_TRUE(fs::is_directory(machine / "drive_c/WINDOWS/Start Menu/Programs/Kept"));
+  EXPECT_TRUE(fs::is_directory(machine / "drive_c/windows/Start Menu/Programs/Kept"));
 
   client.Disconnect(conv);
   EXPECT_TRUE(Accepted(waiting, 10000));
@@ -356,7 +356,7 @@ TEST_F(PeerRun, EndsByItselfOnceItsMachineIsGone) {
 
 TEST_F(PeerRun, TheStandInStartsThePeerOfItsMachine) {
   ASSERT_EQ(Tool("create").first, 0);
-  const fs::path standIn = machine / "drive_c/WINDOWS/PROGMAN.EXE";
+  const fs::path standIn = machine / "drive_c/windows/PROGMAN.EXE";
   ASSERT_TRUE(fs::exists(standIn));
   // Started as the runner starts it: in the background, told where things are.
   const std::string command = "NOXWALL_BIN='" + Bin("").string() + "' NOXWALL_MACHINE='" +
@@ -368,7 +368,7 @@ TEST_F(PeerRun, TheStandInStartsThePeerOfItsMachine) {
   }
   EXPECT_EQ(Send({"[CreateGroup(Started)]"}), std::vector<bool>{true});
   EXPECT_EQ(Tool("progman", "stop").first, 0);
-  EXPECT_TRUE(fs::is_directory(machine / "drive_c/WINDOWS/Start Menu/Programs/Started"));
+  EXPECT_TRUE(fs::is_directory(machine / "drive_c/windows/Start Menu/Programs/Started"));
 }
 
 TEST_F(PeerRun, ToolRefusesWhatItCannotDo) {

@@ -17,7 +17,7 @@ namespace {
 const std::string kShortTarget = "C:\\PROGRA~1\\NOXWL\\";
 // The user's own lines, as the demo machine has them.
 const std::string kUserLines =
-    "@ECHO OFF\r\nPROMPT $p$g\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\nSET TEMP=C:\\WINDOWS\\TEMP\r\n";
+    "@ECHO OFF\r\nPROMPT $p$g\r\nPATH C:\\windows;C:\\windows\\command\r\nSET TEMP=C:\\windows\\temp\r\n";
 const std::string kOldZazuzud = "C:\\OLD\\ZAZUZUD.EXE /SC /TC\r\n";
 const std::string kOldTuvardos = "C:\\OLD\\TUVARDOS.EXE\r\n";
 const std::string kOldVadazed = "LH C:\\OLD\\VADAZED.COM\r\n";
@@ -65,7 +65,7 @@ class StartupFilesCrash : public SetupRun {
     fs::remove_all(temp / "machine");
     MakeMachine();
     ASSERT_EQ(DosFile("C:\\AUTOEXEC.BAT"), kUserLines);
-    ASSERT_EQ(DosFile("C:\\WINDOWS\\IOS.INI"), kIosBefore);
+    ASSERT_EQ(DosFile("C:\\windows\\IOS.INI"), kIosBefore);
     std::ofstream(Host("drive_c/AUTOEXEC.BAT"), std::ios::binary | std::ios::trunc) << kAutoexecVersions.front();
   }
 
@@ -103,8 +103,8 @@ class StartupFilesCrash : public SetupRun {
   void ExpectInstalled() {
     EXPECT_EQ(DosFile("C:\\AUTOEXEC.BAT"), kAutoexecVersions.back());
     EXPECT_EQ(DosFile("C:\\AUTOEXEC.ATV"), kAutoexecVersions[4]);
-    EXPECT_EQ(DosFile("C:\\WINDOWS\\IOS.INI"), kIosAfter);
-    for (const char* work : {"C:\\AUTOEXEC.NOW", "C:\\$INSTMP$.###", "C:\\WINDOWS\\IOS.INI$"}) {
+    EXPECT_EQ(DosFile("C:\\windows\\IOS.INI"), kIosAfter);
+    for (const char* work : {"C:\\AUTOEXEC.NOW", "C:\\$INSTMP$.###", "C:\\windows\\IOS.INI$"}) {
       EXPECT_FALSE(DosFile(work)) << work;
     }
   }
@@ -129,7 +129,7 @@ TEST_F(StartupFilesCrash, KilledAtAnyStepOfTheRewritesNothingIsLost) {
     const std::optional<std::string> autoexec = DosFile("C:\\AUTOEXEC.BAT");
     EXPECT_TRUE(autoexec && std::count(kAutoexecVersions.begin(), kAutoexecVersions.end(), *autoexec))
         << autoexec.value_or("AUTOEXEC.BAT is gone");
-    const std::optional<std::string> ios = DosFile("C:\\WINDOWS\\IOS.INI");
+    const std::optional<std::string> ios = DosFile("C:\\windows\\IOS.INI");
     EXPECT_TRUE(ios == kIosBefore || ios == kIosAfter) << ios.value_or("IOS.INI is gone");
 
     ProcessResult again = Install();
@@ -157,13 +157,13 @@ TEST_F(StartupFilesCrash, FileLeftMissingByAnEarlierRunIsPutBack) {
       {"killed removing a line, the old file put aside",
        {{"$INSTMP$.###", v[0]}, {"AUTOEXEC.NOW", v[1]}}, "C:\\$INSTMP$.###"},
       {"killed removing a line, the old file deleted", {{"AUTOEXEC.NOW", v[1]}}, "C:\\AUTOEXEC.NOW"},
-      {"killed writing IOS.INI", {{"WINDOWS/IOS.INI$", kIosAfter}}, "C:\\WINDOWS\\IOS.INI$"},
+      {"killed writing IOS.INI", {{"windows/IOS.INI$", kIosAfter}}, "C:\\windows\\IOS.INI$"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreshMachine();
     const bool iniCase = std::string(c.restoredFrom).find("IOS") != std::string::npos;
-    fs::remove(Host(iniCase ? "drive_c/WINDOWS/IOS.INI" : "drive_c/AUTOEXEC.BAT"));
+    fs::remove(Host(iniCase ? "drive_c/windows/IOS.INI" : "drive_c/AUTOEXEC.BAT"));
     for (const auto& [name, bytes] : c.left) {
       std::ofstream(Host("drive_c") / name, std::ios::binary) << bytes;
     }

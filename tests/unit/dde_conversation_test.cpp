@@ -147,25 +147,43 @@ TEST(DdeConversationTest, StartedProgramManagerAnswersTheSecondConnect) {
   EXPECT_TRUE(conv.IsOpen());
 }
 
-// The machine's PROGMAN.EXE, started by its command line as the system does.
+// Program Manager, started by its command line as the system does, is the
+// machine's peer even where a Windows program of that name lies in the
+// Windows directory and SYSTEM32, as Wine's does: that one would never
+// answer.
 TEST(DdeConversationTest, TheMachinesProgramManagerIsStartedByItsCommandLine) {
-  ConversationRun run;
-  // The stand-in finds the peer where the started programs find theirs.
-  ::setenv("NOXWALL_BIN", test::BuiltProgramsDir().c_str(), 1);
-  DdeConversation conv(run.session);
-  const bool opened = conv.OpenConversation();
-  ::unsetenv("NOXWALL_BIN");
-  ASSERT_TRUE(opened);
-  EXPECT_TRUE(conv.SendCommand("[CreateGroup(Started)]", true));
-  EXPECT_TRUE(run.RunEventsUntil([&] { return !conv.WaitingRequest; }));
+  for (const bool winePrograms : {false, true}) {
+    SCOPED_TRACE(winePrograms ? "Wine's PROGMAN.EXE" : "as made");
+    ConversationRun run;
+    FileSystem& files = run.machine.machine.Files();
+    if (winePrograms) {
+      for (const char* path : {"C:\\windows\\PROGMAN.EXE", "C:\\windows\\system32\\progman.exe"}) {
+        Result<DosFile> file = files.Create(path);
+        ASSERT_TRUE(file.ok()) << path;
+        ASSERT_EQ(file.value.Write("MZ\x90\0", 4), kErrorSuccess);
+        ASSERT_EQ(file.value.Close(), kErrorSuccess);
+      }
+    }
+    // The started programs find the peer among the built ones.
+    ::setenv("NOXWALL_BIN", test::BuiltProgramsDir().c_str(), 1);
+    DdeConversation conv(run.session);
+    const bool opened = conv.OpenConversation();
+    ::unsetenv("NOXWALL_BIN");
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(conv.SendCommand("[CreateGroup(Started)]", true));
+    EXPECT_TRUE(run.RunEventsUntil([&] { return !conv.WaitingRequest; }));
 
-  std::ifstream pidFile(run.Dir() / "run" / "progman.pid");
-  pid_t pid = 0;
-  ASSERT_TRUE(pidFile >> pid);
-  ::kill(pid, SIGTERM);
-  EXPECT_TRUE(run.RunEventsUntil([&] { return !conv.IsOpen(); }));
-  EXPECT_TRUE(
-      run.machine.machine.Files().DirectoryExists("C:\\WINDOWS\\Start Menu\\Programs\\Started"));
+    std::ifstream pidFile(run.Dir() / "run" / "progman.pid");
+    pid_t pid = 0;
+    ASSERT_TRUE(pidFile >> pid);
+    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string program;
+    std::getline(cmdline, program, '\0');
+    EXPECT_EQ(std::filesystem::path(program).filename(), "noxwall-progman");
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(run.RunEventsUntil([&] { return !conv.IsOpen(); }));
+    EXPECT_TRUE(files.DirectoryExists("C:\\windows\\Start Menu\\Programs\\Started"));
+  }
 }
 
 TEST(DdeConversationTest, ARunningProgramManagerIsNotStartedAgain) {

@@ -118,6 +118,25 @@ TEST_F(DirSearchTest, TheVolumeLabelShowsInTheRootOnly) {
   EXPECT_EQ(List("A:\\*.*", kAttrAnyFile), (Names{"NOXWALL"}));
 }
 
+TEST_F(DirSearchTest, TheHostsOwnDotFilesAreNoDosFiles) {
+  machine.WriteIni("[Drive A:]\nLabel=NOXWALL\nCapacity=1000\n");
+  machine.Write("drive_a/.windows-label", "NOXWALL\n");
+  machine.Write("drive_a/.windows-serial", "1234abcd\n");
+  machine.Write("drive_c/DIR/.cache/X", "x");
+  EXPECT_EQ(List("A:\\*.*", kAttrAnyFile), (Names{"NOXWALL", "b.txt", "RESCUE.ID"}));
+  EXPECT_EQ(List("C:\\DIR\\*", 0x37), (Names{".", "..", "A.TXT", "b.txt", "Hidden.sys", "Long File Name.text",
+                                             "SUBDIR", "SYS.BIN"}));
+  EXPECT_EQ(files.FreeSpace('A').value, 1000u - 4u) << "only RESCUE.ID and b.txt take room";
+  // Emptied as the rescue step empties a diskette: Wine still finds the label.
+  auto search = files.FindFirst("A:\\*.*", kAttrAnyFile);
+  ASSERT_TRUE(search.ok());
+  do {
+    IgnoreError(files.SetAttributes("A:\\" + search.value.Current().name, kAttrNormal));
+    IgnoreError(files.Delete("A:\\" + search.value.Current().name));
+  } while (search.value.Next() == kErrorSuccess);
+  EXPECT_EQ(machine.Read("drive_a/.windows-label"), "NOXWALL\n");
+}
+
 TEST_F(DirSearchTest, FailuresOfTheStart) {
   Win32Error error = 0;
   List("C:\\DIR\\*.EXE", kAttrAnyFile, &error);

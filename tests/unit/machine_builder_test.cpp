@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -33,8 +34,8 @@ TEST(CreateMachine, MakesAWindows95MachineThatOpens) {
   Machine& m = built.machine;
   EXPECT_EQ(m.System().PlatformId(), kPlatformWindows);
   EXPECT_EQ(m.System().ComputerName().value, "WORKSTATION1");
-  EXPECT_EQ(m.System().WindowsDirectory(), "C:\\WINDOWS");
-  EXPECT_EQ(m.System().ComSpec(), "C:\\COMMAND.COM");
+  EXPECT_EQ(m.System().WindowsDirectory(), "C:\\windows");
+  EXPECT_EQ(m.System().ComSpec(), "C:\\windows\\system32\\cmd.exe");
 
   FileSystem& files = m.Files();
   EXPECT_EQ(files.DriveType("A:\\"), kDriveRemovable);
@@ -43,7 +44,7 @@ TEST(CreateMachine, MakesAWindows95MachineThatOpens) {
   EXPECT_EQ(files.FreeSpace('A').value, 1457664u);
   EXPECT_EQ(files.FindFirst("A:\\*.*", kAttrAnyFile).error, kErrorFileNotFound);  // blank
 
-  for (const char* dir : {"C:\\WINDOWS\\SYSTEM", "C:\\Program Files"}) {
+  for (const char* dir : {"C:\\windows\\system", "C:\\windows\\system32", "C:\\Program Files"}) {
     EXPECT_TRUE(files.DirectoryExists(dir)) << dir;
   }
   const std::string autoexec = ReadDos(files, "C:\\AUTOEXEC.BAT");
@@ -67,12 +68,12 @@ TEST(CreateMachine, MakesAnNtMachineWithAComputerNameAndTheDemoCd) {
   Machine& m = built.machine;
   EXPECT_EQ(m.System().PlatformId(), kPlatformNt);
   EXPECT_EQ(m.System().ComputerName().value, "ACCOUNTS");
-  EXPECT_EQ(m.System().WindowsDirectory(), "C:\\WINNT");
-  EXPECT_TRUE(SameText(m.System().ComSpec(), "C:\\WINNT\\SYSTEM32\\CMD.EXE"));
+  EXPECT_EQ(m.System().WindowsDirectory(), "C:\\windows");
+  EXPECT_EQ(m.System().ComSpec(), "C:\\windows\\system32\\cmd.exe");
 
   FileSystem& files = m.Files();
-  EXPECT_TRUE(files.DirectoryExists("C:\\WINNT\\SYSTEM32\\DRIVERS"));
-  EXPECT_TRUE(files.FileExists("C:\\WINNT\\SYSTEM32\\CMD.EXE"));
+  EXPECT_TRUE(files.DirectoryExists("C:\\windows\\system32\\drivers"));
+  EXPECT_TRUE(files.FileExists("C:\\windows\\system32\\cmd.exe"));
   EXPECT_FALSE(files.FileExists("C:\\IO.SYS"));
   EXPECT_EQ(files.DriveType("D:\\"), kDriveCdRom);
   EXPECT_EQ(files.FreeSpace('D').value, 0u);
@@ -85,6 +86,59 @@ TEST(CreateMachine, MakesAnNtMachineWithAComputerNameAndTheDemoCd) {
   EXPECT_EQ(id[0], '1');
   EXPECT_EQ(id[1], 1);
   EXPECT_EQ(static_cast<std::size_t>(id[2]), DemoDistributionTable().size() - 2);  // not DISK.ID, SETUP.EXE
+}
+
+// Wine finds the machine laid out and named as it lays out its own, so that
+// booting it with Wine adds no second Windows directory.
+TEST(CreateMachine, NamesTheSystemAsWineDoes) {
+  for (const char* os : {"win95", "nt40"}) {
+    MachineOptions options;
+    options.os = os;
+    test::BuiltMachine built(options);
+    std::vector<std::string> top;
+    for (const auto& entry : fs::directory_iterator(built.machine.Dir() / "drive_c")) {
+      if (entry.is_directory()) top.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::count(top.begin(), top.end(), "windows"), 1) << os;
+    EXPECT_EQ(std::count_if(top.begin(), top.end(), [](const std::string& n) { return SameText(n, "windows"); }), 1)
+        << os;
+    EXPECT_TRUE(fs::is_directory(built.machine.Dir() / "drive_c" / "windows" / "system32")) << os;
+    // The lines as Wine writes them into its own hive.
+    std::ifstream in(built.machine.Dir() / "system.reg");
+    const std::string hive((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(hive.find("\n\"SystemRoot\"=\"C:\\\\windows\"\n"), std::string::npos) << os;
+    EXPECT_NE(hive.find("\n\"ComSpec\"=str(2):\"%SystemRoot%\\\\system32\\\\cmd.exe\"\n"), std::string::npos) << os;
+  }
+}
+
+TEST(CreateMachine, LabelsAreWrittenWhereWineReadsThem) {
+  MachineOptions options;
+  options.cdrom = DemoDistribution();
+  test::BuiltMachine built(options);
+  const fs::path dir = built.machine.Dir();
+  auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  EXPECT_EQ(read(dir / "drive_d" / ".windows-label"), "NOXWALL\n");
+  const std::string serial = read(dir / "drive_d" / ".windows-serial");
+  EXPECT_EQ(serial.size(), 9u);
+  EXPECT_EQ(serial.find_first_not_of("0123456789abcdef"), 8u);
+  EXPECT_FALSE(fs::exists(dir / "floppy_a" / ".windows-label")) << "a blank diskette has no label";
+  EXPECT_EQ(built.machine.Files().FreeSpace('D').value, 0u) << "still full to the last byte";
+
+  // A disc put into the drive shows the drive's label too; one that has a
+  // serial number keeps it.
+  fs::create_directories(dir / "discs" / "one");
+  fs::create_directories(dir / "discs" / "two");
+  std::ofstream(dir / "discs" / "two" / ".windows-serial") << "0badcafe\n";
+  InsertMedium(dir, 'D', dir / "discs" / "one");
+  InsertMedium(dir, 'D', dir / "discs" / "two");
+  EXPECT_EQ(read(dir / "discs" / "one" / ".windows-label"), "NOXWALL\n");
+  EXPECT_EQ(read(dir / "discs" / "one" / ".windows-serial").size(), 9u);
+  EXPECT_EQ(read(dir / "discs" / "two" / ".windows-label"), "NOXWALL\n");
+  EXPECT_EQ(read(dir / "discs" / "two" / ".windows-serial"), "0badcafe\n");
+  EXPECT_EQ(built.machine.Files().FindFirst("D:\\*.*", 0x37).error, kErrorFileNotFound) << "an empty disc";
 }
 
 TEST(CreateMachine, DemoConfigurationFilesAreAcceptedForBothSystems) {
@@ -161,7 +215,7 @@ TEST(Media, InsertRefusesAFolderThatSharesAnotherDrivesFiles) {
   };
   const Case cases[] = {
       {"drive_c", "is already the medium of drive C:"},
-      {"drive_c/WINDOWS", "lies inside the medium of drive C:"},
+      {"drive_c/windows", "lies inside the medium of drive C:"},
       {"drive_d", "is already the medium of drive D:"},
       {".", "holds the medium of drive "},
       {"dosdevices", "holds the machine's drive links"},

@@ -75,8 +75,8 @@ TEST(ProgramGroupsTest, TheSuitesGroupOnWindows95) {
   for (const std::string& c : SuiteCommands(kOsWindows95, "Windows 95"))
     EXPECT_TRUE(g.Run(c).ok) << c;
 
-  const std::string group = "C:\\WINDOWS\\Start Menu\\Programs\\NOXWALL for Windows 95";
-  EXPECT_EQ(g.Folder(), "C:\\WINDOWS\\Start Menu\\Programs");
+  const std::string group = "C:\\windows\\Start Menu\\Programs\\NOXWALL for Windows 95";
+  EXPECT_EQ(g.Folder(), "C:\\windows\\Start Menu\\Programs");
   const std::pair<const char*, const char*> items[] = {{"NOXWALL", "TUVAR.EXE"},
                                                        {"Za-Zuzud", "ZAZUZUDW.EXE"},
                                                        {"Help", "TUVAR.HLP"},
@@ -101,7 +101,7 @@ TEST(ProgramGroupsTest, TheSuitesGroupOnWindowsNtIsEveryUsers) {
   for (const std::string& c : SuiteCommands(kOsWindowsNt, "Windows NT"))
     EXPECT_TRUE(g.Run(c).ok) << c;
   const std::string group =
-      "C:\\WINNT\\Profiles\\All Users\\Start Menu\\Programs\\NOXWALL for Windows NT";
+      "C:\\windows\\Profiles\\All Users\\Start Menu\\Programs\\NOXWALL for Windows NT";
   const std::optional<test::ReadLink> link = g.Link(group + "\\NT-Check.lnk");
   ASSERT_TRUE(link.has_value());
   EXPECT_EQ(link->basePath, std::string(kTarget) + "\\NTCHECK.EXE");

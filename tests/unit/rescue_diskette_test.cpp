@@ -45,6 +45,11 @@ class RescueDiskette : public CopyTest {
     WriteDos("C:\\NOXWL\\ZAZUZUDW.EXE", kRecorderProgram);
     WriteDos("C:\\NOXWL\\NTCHECK.EXE", kRecorderProgram);
     if (osKind != kOsWindowsNt) {
+      // This Windows 95 machine names COMMAND.COM as its interpreter.
+      Registry& reg = built.machine.Reg();
+      const std::string environment = "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
+      EXPECT_EQ(reg.SetValue(RegRoot::LocalMachine, environment, "ComSpec", RegValue::String("C:\\COMMAND.COM")),
+                kErrorSuccess);
       WriteDos("C:\\COMMAND.COM", std::string(5000, 'c'));
       WriteDos("C:\\OTHER.COM", std::string(4000, 'o'));
       Transfer("C:\\COMMAND.COM");

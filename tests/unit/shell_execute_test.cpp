@@ -126,7 +126,7 @@ TEST_F(ShellExecuteTest, ProcessEndedBySignal) {
 TEST_F(ShellExecuteTest, BareNameSearchOrder) {
   FileSystem& files = run.Pc().Files();
   IgnoreError(files.MakeDir("C:\\HERE"));
-  const char* places[] = {"C:\\HERE\\FIND.EXE", "C:\\WINDOWS\\FIND.EXE", "C:\\WINDOWS\\SYSTEM\\FIND.EXE"};
+  const char* places[] = {"C:\\HERE\\FIND.EXE", "C:\\windows\\FIND.EXE", "C:\\windows\\SYSTEM\\FIND.EXE"};
   for (const char* place : places) run.WriteDos(place, kRecorder);
   IgnoreError(files.ChangeDir("C:\\HERE"));
   for (const char* expected : places) {
@@ -155,7 +155,7 @@ TEST_F(ShellExecuteTest, DocumentOpensThroughItsAssociation) {
   run.WriteDos("C:\\WINDOWS\\OTHER.XYZ", "no association");
 
   EXPECT_EQ(RunToEnd("macremov.dot", std::string("extra")), 0u);
-  EXPECT_EQ(Lines("ran.args"), (std::vector<std::string>{"/open", "C:\\WINDOWS\\macremov.dot", "extra"}));
+  EXPECT_EQ(Lines("ran.args"), (std::vector<std::string>{"/open", "C:\\windows\\macremov.dot", "extra"}));
   EXPECT_EQ(Lines("ran.env").at(0), "C:\\Program Files\\WP\\WP.EXE");
   EXPECT_EQ(Open("OTHER.XYZ").error, kErrorNoAssociation);
 

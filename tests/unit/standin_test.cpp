@@ -61,6 +61,10 @@ TEST_F(StandinTest, SystemTransferGoesThroughTheDisketteLimits) {
   InstallStandin("SYSCA.PIF");
   FileSystem& files = run.Pc().Files();
   const std::string sysca = "C:\\NOXWALL\\SYSCA.PIF";
+  // The machine's command interpreter, as Wine names it.
+  const std::string interpreter = run.Pc().System().ComSpec();
+  ASSERT_EQ(interpreter, "C:\\windows\\system32\\cmd.exe");
+  const std::string copied = "A:\\cmd.exe";
   struct Outcome {
     bool io, msdos, command;
   };
@@ -75,7 +79,7 @@ TEST_F(StandinTest, SystemTransferGoesThroughTheDisketteLimits) {
   };
   for (const auto& c : cases) {
     run.Pc().Settings().Set("Drive A:", "WriteProtected", "no");
-    for (const char* name : {"A:\\IO.SYS", "A:\\MSDOS.SYS", "A:\\COMMAND.COM"}) {
+    for (const std::string& name : {std::string("A:\\IO.SYS"), std::string("A:\\MSDOS.SYS"), copied}) {
       IgnoreError(files.SetAttributes(name, kAttrNormal));
       IgnoreError(files.Delete(name));
     }
@@ -85,14 +89,14 @@ TEST_F(StandinTest, SystemTransferGoesThroughTheDisketteLimits) {
     SCOPED_TRACE(std::string(c.capacity) + (c.writeProtected ? " write-protected" : ""));
     EXPECT_EQ(Exists("A:\\IO.SYS"), c.expected.io);
     EXPECT_EQ(Exists("A:\\MSDOS.SYS"), c.expected.msdos);
-    EXPECT_EQ(Exists("A:\\COMMAND.COM"), c.expected.command);
+    EXPECT_EQ(Exists(copied.c_str()), c.expected.command);
   }
   run.Pc().Settings().Set("Drive A:", "WriteProtected", "no");
   run.Pc().Settings().Set("Drive A:", "Capacity", "1457664");
   ASSERT_TRUE(RunProgram(run.session, sysca, std::string("C: A:"), ShowMode::Normal, ProgramWait::UntilEnd));
   EXPECT_EQ(files.GetAttributes("A:\\IO.SYS").value, files.GetAttributes("C:\\IO.SYS").value);
-  Result<DosFile> copy = files.Open("A:\\COMMAND.COM", OpenMode::Read);
-  Result<DosFile> original = files.Open("C:\\COMMAND.COM", OpenMode::Read);
+  Result<DosFile> copy = files.Open(copied, OpenMode::Read);
+  Result<DosFile> original = files.Open(interpreter, OpenMode::Read);
   ASSERT_TRUE(copy.ok() && original.ok());
   EXPECT_EQ(copy.value.Size().value, original.value.Size().value);
 }

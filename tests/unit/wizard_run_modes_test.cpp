@@ -82,10 +82,12 @@ TEST_F(RunModeTest, InteractiveModeShowsTheBackgroundAndReturns) {
 }
 
 TEST_F(RunModeTest, InteractiveModeEndsSilentlyWithoutProgramManager) {
-  // Nothing answers, and there is nothing to start.
-  ASSERT_EQ(files().Delete("C:\\WINNT\\PROGMAN.EXE"), kErrorSuccess);
+  // Nothing answers, and there is no Program Manager to start.
+  test::TempDir noPrograms;
+  ::setenv("NOXWALL_BIN", noPrograms.path.c_str(), 1);
   Create();
   EXPECT_THROW(win->StartSetup(), ProgramEnded);
+  ::unsetenv("NOXWALL_BIN");
   EXPECT_TRUE(ui.shown.empty());
 }
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "config/config_fields.h"
 #include "config/config_format.h"
 #include "platform/ansi_string.h"
+#include "platform/emulated/files/host_dir.h"
 #include "platform/emulated/machine/machine_builder.h"
 
 namespace nox {
@@ -93,13 +96,32 @@ void ReportFiles(FileSystem& files, char letter, std::ostream& out) {
   } while (search.value.Next() == kErrorSuccess);
 }
 
+// Where a drive link leads, when that lies inside the machine directory
+// (whether or not a medium is there).
+std::optional<fs::path> RootInside(const fs::path& machineDir, char letter) {
+  std::error_code ec;
+  const fs::path link = DriveLink(machineDir, letter);
+  const fs::path target = fs::read_symlink(link, ec);
+  if (ec) return std::nullopt;
+  const fs::path root = fs::weakly_canonical(target.is_absolute() ? target : link.parent_path() / target, ec);
+  if (ec) return std::nullopt;
+  const fs::path inside = root.lexically_relative(fs::canonical(machineDir, ec));
+  if (ec || inside.empty() || *inside.begin() == "..") return std::nullopt;
+  return root;
+}
+
 void ReportDrive(EmulatedMachine& machine, char letter, std::ostream& out) {
   FileSystem& files = machine.Files();
   const std::string root = std::string(1, letter) + ":\\";
-  const unsigned type = files.DriveType(root);
   std::error_code ec;
   const fs::path link = DriveLink(machine.Dir(), letter);
   const fs::path target = fs::read_symlink(link, ec);
+  if (fs::is_symlink(link, ec) && !RootInside(machine.Dir(), letter)) {
+    // As Wine's z: -> / does: the machine's drives never reach the host outside it.
+    out << "  " << root << "  unusable: its link leads out of the machine, to " << target.string() << "\n";
+    return;
+  }
+  const unsigned type = files.DriveType(root);
   const std::optional<char> shared = files.SharesFilesWith(letter);
   const bool medium = fs::is_directory(link, ec) && !shared;
 
@@ -122,22 +144,73 @@ void ReportDrive(EmulatedMachine& machine, char letter, std::ostream& out) {
   if (medium && (type == kDriveRemovable || type == kDriveCdRom)) ReportFiles(files, letter, out);
 }
 
+// The system by the version Wine is told to be; without one, Wine is the
+// Windows NT of its own default, which its product name tells.
+std::string SystemName(Registry& registry, const std::string& versionName) {
+  if (const std::optional<OsVersion> os = FindOsVersion(versionName)) {
+    return std::string(os->title) + " (" + os->name + ")";
+  }
+  if (!versionName.empty()) return "unknown " + Utf8FromAnsi(versionName);
+  ScopedRegView native(registry, RegView::Native);
+  Result<RegValue> product =
+      registry.GetValue(RegRoot::LocalMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion", "ProductName");
+  const std::string name = product.ok() && !product.value.Text().empty() ? product.value.Text() : "Windows NT";
+  return Utf8FromAnsi(name) + " (Wine's default: HKCU\\Software\\Wine has no Version)";
+}
+
+// Names in one host directory that differ only in case, below a drive's
+// root, each group as DOS paths: DOS sees only one of them.
+void FindTwoSpellings(const fs::path& dir, const std::string& dosDir, std::vector<std::string>& found) {
+  std::map<std::string, std::vector<std::string>> byFold;
+  std::vector<std::string> subdirs;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (IsHostDotFile(name)) continue;
+    byFold[FoldCase(AnsiFromUtf8(name))].push_back(name);
+    if (e.is_directory(ec) && !e.is_symlink(ec)) subdirs.push_back(name);
+  }
+  for (auto& [fold, names] : byFold) {
+    if (names.size() < 2) continue;
+    std::sort(names.begin(), names.end());
+    std::string group;
+    for (const std::string& name : names) group += (group.empty() ? "" : " and ") + dosDir + name;
+    found.push_back(group);
+  }
+  std::sort(subdirs.begin(), subdirs.end());
+  for (const std::string& sub : subdirs) FindTwoSpellings(dir / sub, dosDir + sub + "\\", found);
+}
+
+void ReportTwoSpellings(const fs::path& machineDir, const std::vector<char>& letters, std::ostream& out) {
+  std::vector<std::string> found;
+  std::set<fs::path> walked;
+  for (char letter : letters) {
+    const std::optional<fs::path> root = RootInside(machineDir, letter);
+    std::error_code ec;
+    if (!root || !fs::is_directory(*root, ec) || !walked.insert(*root).second) continue;
+    FindTwoSpellings(*root, std::string(1, letter) + ":\\", found);
+  }
+  if (found.empty()) return;
+  out << "Two spellings of one name (the program sees only one of each):\n";
+  for (const std::string& group : found) out << "  " << group << "\n";
+}
+
 }  // namespace
 
 void ReportMachine(EmulatedMachine& machine, std::ostream& out) {
   Result<RegValue> version = machine.Reg().GetValue(RegRoot::CurrentUser, "Software\\Wine", "Version");
   const std::string versionName = version.ok() ? version.value.Text() : "";
-  const std::optional<OsVersion> os = FindOsVersion(versionName);
   Result<std::string> computer = machine.System().ComputerName();
 
   out << "Machine: " << machine.Dir().string() << "\n";
-  out << "System: " << (os ? std::string(os->title) + " (" + os->name + ")" : "unknown " + versionName)
-      << "\n";
+  out << "System: " << SystemName(machine.Reg(), versionName) << "\n";
   out << "Computer name: " << (computer.ok() ? Utf8FromAnsi(computer.value) : "(none)") << "\n";
   out << "Windows directory: " << Utf8FromAnsi(machine.System().WindowsDirectory()) << "\n";
   out << "Command interpreter: " << Utf8FromAnsi(machine.System().ComSpec()) << "\n";
   out << "Drives:\n";
-  for (char letter : DriveLetters(machine.Dir())) ReportDrive(machine, letter, out);
+  const std::vector<char> letters = DriveLetters(machine.Dir());
+  for (char letter : letters) ReportDrive(machine, letter, out);
+  ReportTwoSpellings(machine.Dir(), letters, out);
   const std::vector<std::string>& problems = machine.Settings().Problems();
   if (problems.empty()) return;
   out << "Not understood in machine.ini:\n";

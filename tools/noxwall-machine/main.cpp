@@ -40,6 +40,7 @@ struct ToolError {
 };
 
 int Create(const Args& args);
+int Adopt(const Args& args);
 int Insert(const Args& args);
 int Eject(const Args& args);
 int Reg(const Args& args);
@@ -60,13 +61,20 @@ const std::vector<Command> kCommands = {
      "      version name; a blank diskette in A:; with --demo the demo distribution\n"
      "      on a CD-ROM in D:",
      Create},
+    {"adopt", "adopt DIR [--demo]",
+     "makes a machine of an existing Wine prefix, adding only what Wine lacks:\n"
+     "      machine.ini, a diskette drive A:, a CD-ROM drive for the distribution\n"
+     "      (with --demo holding the demo distribution) and DOS system files in C:\\",
+     Adopt},
     {"insert", "insert DIR A: HOSTDIR", "puts a directory inside DIR into a diskette or CD-ROM drive as its medium", Insert},
     {"eject", "eject DIR A:", "takes the medium out of a diskette or CD-ROM drive", Eject},
-    {"reg", "reg DIR query KEY [NAME]", "prints a value, or all values and subkeys of a key", Reg},
-    {"reg", "reg DIR set KEY NAME sz|dword DATA", "sets a value, creating the key as needed", Reg},
-    {"reg", "reg DIR delete KEY [NAME]",
+    {"reg", "reg DIR [--64] query KEY [NAME]", "prints a value, or all values and subkeys of a key", Reg},
+    {"reg", "reg DIR [--64] set KEY NAME sz|dword DATA", "sets a value, creating the key as needed", Reg},
+    {"reg", "reg DIR [--64] delete KEY [NAME]",
      "deletes a value, or without NAME the key with its subkeys\n"
-     "      (KEY begins with HKLM\\, HKCU\\ or HKCR\\; NAME \"\" is the default value)",
+     "      (KEY begins with HKLM\\, HKCU\\ or HKCR\\; NAME \"\" is the default value;\n"
+     "      on a 64-bit machine HKLM\\Software is seen as 32-bit programs see it,\n"
+     "      --64 shows it as 64-bit programs do)",
      Reg},
     {"show", "show DIR", "prints the system, computer name, drives and distribution files", Show},
     {"diskettes", "diskettes DIR OUTDIR",
@@ -117,6 +125,18 @@ int Create(const Args& args) {
     EmulatedMachine machine(args[0]);
     AddDemoWordProcessor(machine);
   }
+  return 0;
+}
+
+int Adopt(const Args& args) {
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "--demo")) {
+    throw UsageError{"adopt takes DIR and at most --demo"};
+  }
+  std::optional<std::vector<MediumFile>> cdrom;
+  if (args.size() == 2) cdrom = DemoDistribution();
+  const char letter = AdoptPrefix(args[0], cdrom);
+  std::cout << args[0] << " is a machine now; the distribution's drive is " << letter << ":"
+            << (cdrom ? " (the demo distribution)" : " (no medium)") << "\n";
   return 0;
 }
 
@@ -175,11 +195,17 @@ void Check(Win32Error error, const std::string& what) {
   if (error) throw ToolError{what + " failed with error " + std::to_string(error)};
 }
 
+struct RegTarget {
+  std::string dir;
+  RegView view;
+};
+
 // Each registry action checks its arguments before it opens the machine.
-int RegQuery(const std::string& dir, const RegKey& k, const Args& rest) {
+int RegQuery(const RegTarget& target, const RegKey& k, const Args& rest) {
   if (rest.size() > 1) throw UsageError{"query takes KEY and at most one NAME"};
-  EmulatedMachine machine(dir);
+  EmulatedMachine machine(target.dir);
   Registry& reg = machine.Reg();
+  reg.SetView(target.view);
   if (!reg.KeyExists(k.root, k.key)) throw ToolError{"no key " + Utf8FromAnsi(k.key)};
   if (rest.size() == 1) {
     Result<RegValue> v = reg.GetValue(k.root, k.key, AnsiFromUtf8(rest[0]));
@@ -195,7 +221,7 @@ int RegQuery(const std::string& dir, const RegKey& k, const Args& rest) {
   return 0;
 }
 
-int RegSet(const std::string& dir, const RegKey& k, const Args& rest) {
+int RegSet(const RegTarget& target, const RegKey& k, const Args& rest) {
   if (rest.size() != 3) throw UsageError{"set takes KEY NAME sz|dword DATA"};
   const std::string name = AnsiFromUtf8(rest[0]);
   RegValue value;
@@ -212,17 +238,19 @@ int RegSet(const std::string& dir, const RegKey& k, const Args& rest) {
   } else {
     throw UsageError{"the type is sz or dword, not '" + rest[1] + "'"};
   }
-  EmulatedMachine machine(dir);
+  EmulatedMachine machine(target.dir);
   Registry& reg = machine.Reg();
+  reg.SetView(target.view);
   Check(reg.CreateKey(k.root, k.key), "creating the key");
   Check(reg.SetValue(k.root, k.key, name, value), "setting the value");
   return 0;
 }
 
-int RegDelete(const std::string& dir, const RegKey& k, const Args& rest) {
+int RegDelete(const RegTarget& target, const RegKey& k, const Args& rest) {
   if (rest.size() > 1) throw UsageError{"delete takes KEY and at most one NAME"};
-  EmulatedMachine machine(dir);
+  EmulatedMachine machine(target.dir);
   Registry& reg = machine.Reg();
+  reg.SetView(target.view);
   if (rest.empty()) {
     Check(reg.DeleteKey(k.root, k.key), "deleting the key");
   } else {
@@ -233,7 +261,7 @@ int RegDelete(const std::string& dir, const RegKey& k, const Args& rest) {
 
 struct RegAction {
   const char* name;
-  int (*run)(const std::string& dir, const RegKey& key, const Args& rest);
+  int (*run)(const RegTarget& target, const RegKey& key, const Args& rest);
 };
 
 const std::vector<RegAction> kRegActions = {
@@ -242,11 +270,17 @@ const std::vector<RegAction> kRegActions = {
     {"delete", RegDelete},
 };
 
-int Reg(const Args& args) {
+int Reg(const Args& given) {
+  Args args = given;
+  RegTarget target{args.empty() ? "" : args[0], RegView::Program32};
+  if (args.size() > 1 && args[1] == "--64") {
+    target.view = RegView::Native;
+    args.erase(args.begin() + 1);
+  }
   if (args.size() < 3) throw UsageError{"reg takes DIR, query|set|delete and a KEY"};
   for (const RegAction& a : kRegActions) {
     if (args[1] != a.name) continue;
-    return a.run(args[0], KeyArg(args[2]), Args(args.begin() + 3, args.end()));
+    return a.run(target, KeyArg(args[2]), Args(args.begin() + 3, args.end()));
   }
   throw UsageError{"reg knows query, set and delete, not '" + args[1] + "'"};
 }

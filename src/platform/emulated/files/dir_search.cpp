@@ -213,6 +213,8 @@ Result<DirSearch> FileSystem::FindFirst(std::string_view pattern, std::uint32_t 
     }
     for (std::size_t i : order) {
       HostDirEntry& e = entries[i];
+      // The host's own files (Wine's .windows-label, ...) are no DOS files.
+      if (IsHostDotFile(e.hostName)) continue;
       std::string alias = aliases.empty() ? std::string() : std::move(aliases[i]);
       if (!MatchesWildcard(namePattern, e.name) && (alias.empty() || !MatchesWildcard(namePattern, alias))) {
         continue;

@@ -34,7 +34,8 @@ std::uint64_t SumDir(int fd) {
   std::uint64_t sum = 0;
   while (dirent* e = readdir(dir)) {
     std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
+    // Neither the dot entries nor the host's own files take room on the medium.
+    if (IsHostDotFile(name) || name == "." || name == "..") continue;
     struct stat st {};
     if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode)) {

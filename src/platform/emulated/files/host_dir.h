@@ -49,6 +49,14 @@ struct HostDirEntry {
   unsigned char type;    // DT_* of the entry, DT_UNKNOWN when the host does not say
 };
 
+// A name of the host's own that DOS listings leave out: one that begins
+// with a dot, such as the .windows-label and .windows-serial files in which
+// Wine keeps a drive's volume label and serial number. "." and ".." are not
+// such names.
+inline bool IsHostDotFile(std::string_view hostName) {
+  return hostName.size() > 1 && hostName[0] == '.' && hostName != "..";
+}
+
 // The entries of a host directory, "." and ".." left out, and the
 // directory's own stat when st is given. Fails with kErrorPathNotFound when
 // it is not a directory.

@@ -35,6 +35,8 @@ Machine::Impl::Impl(std::filesystem::path machineDir) try
           dir, settings,
           [this](char letter) -> std::string {
             const std::string name{static_cast<char>(std::tolower(static_cast<unsigned char>(letter))), ':'};
+            // Wine keeps the drive types where its own 64-bit parts look.
+            ScopedRegView native(*registry, RegView::Native);
             Result<RegValue> type = registry->GetValue(RegRoot::LocalMachine, kDrivesKey, name);
             return type.ok() ? type.value.Text() : std::string();
           })),

@@ -5,7 +5,10 @@
 #include <system_error>
 
 #include "platform/ansi_string.h"
+#include "platform/emulated/files/durable_file.h"
+#include "platform/emulated/files/ini_document.h"
 #include "platform/emulated/machine/emulated_machine.h"
+#include "platform/emulated/files/volume_files.h"
 
 namespace nox {
 namespace {
@@ -29,48 +32,46 @@ struct SystemFile {
 constexpr const char* kProgmanStandIn =
     "#!/bin/sh\nexec \"$NOXWALL_BIN/noxwall-progman\" --machine \"$NOXWALL_MACHINE\"\n";
 
-// What the system of one family puts on drive C:.
+// What the system of one family puts on drive C:. The Windows directory and
+// the command interpreter are named as Wine names them, for every version,
+// so that Wine finds the machine as it left it and the other way round.
 struct SystemLayout {
-  const char* windowsDir;
   std::vector<const char*> directories;
   std::vector<SystemFile> files;
-  const char* comSpec;
-  bool comSpecExpands;
 };
+
+constexpr const char* kWindowsDir = "C:\\windows";
+// REG_EXPAND_SZ, as Wine writes it.
+constexpr const char* kWineComSpec = "%SystemRoot%\\system32\\cmd.exe";
 
 const SystemLayout& WindowsLayout() {
   static const SystemLayout layout{
-      "C:\\WINDOWS",
-      {"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\COMMAND", "C:\\WINDOWS\\TEMP",
-       "C:\\Program Files"},
+      {"C:\\windows", "C:\\windows\\system", "C:\\windows\\system32", "C:\\windows\\command",
+       "C:\\windows\\temp", "C:\\Program Files"},
       {{"C:\\AUTOEXEC.BAT",
-        "@ECHO OFF\r\nPROMPT $p$g\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n"
-        "SET TEMP=C:\\WINDOWS\\TEMP\r\n"},
-       {"C:\\CONFIG.SYS", "DEVICE=C:\\WINDOWS\\HIMEM.SYS\r\nFILES=40\r\nBUFFERS=30\r\n"},
+        "@ECHO OFF\r\nPROMPT $p$g\r\nPATH C:\\windows;C:\\windows\\command\r\n"
+        "SET TEMP=C:\\windows\\temp\r\n"},
+       {"C:\\CONFIG.SYS", "DEVICE=C:\\windows\\HIMEM.SYS\r\nFILES=40\r\nBUFFERS=30\r\n"},
        {"C:\\MSDOS.SYS",
-        "[Paths]\r\nWinDir=C:\\WINDOWS\r\nWinBootDir=C:\\WINDOWS\r\nHostWinBootDrv=C\r\n\r\n"
+        "[Paths]\r\nWinDir=C:\\windows\r\nWinBootDir=C:\\windows\r\nHostWinBootDrv=C\r\n\r\n"
         "[Options]\r\nBootGUI=1\r\n",
         kAttrBootFile},
-       {"C:\\WINDOWS\\IOS.INI", "[SafeList]\r\nMOUSE.COM\r\nSMARTDRV.EXE\r\n"},
-       {"C:\\WINDOWS\\PROGMAN.EXE", kProgmanStandIn},
+       {"C:\\windows\\IOS.INI", "[SafeList]\r\nMOUSE.COM\r\nSMARTDRV.EXE\r\n"},
+       {"C:\\windows\\PROGMAN.EXE", kProgmanStandIn},
+       {"C:\\windows\\system32\\cmd.exe", nullptr},
        {"C:\\COMMAND.COM", nullptr},
-       {"C:\\IO.SYS", nullptr, kAttrBootFile}},
-      "C:\\COMMAND.COM",
-      false};
+       {"C:\\IO.SYS", nullptr, kAttrBootFile}}};
   return layout;
 }
 
 const SystemLayout& NtLayout() {
   static const SystemLayout layout{
-      "C:\\WINNT",
-      {"C:\\WINNT", "C:\\WINNT\\SYSTEM", "C:\\WINNT\\SYSTEM32", "C:\\WINNT\\SYSTEM32\\DRIVERS",
+      {"C:\\windows", "C:\\windows\\system", "C:\\windows\\system32", "C:\\windows\\system32\\drivers",
        "C:\\TEMP", "C:\\Program Files"},
       {{"C:\\AUTOEXEC.BAT", "REM Read by Windows NT for the DOS environment only\r\nSET TEMP=C:\\TEMP\r\n"},
        {"C:\\CONFIG.SYS", "FILES=40\r\n"},
-       {"C:\\WINNT\\PROGMAN.EXE", kProgmanStandIn},
-       {"C:\\WINNT\\SYSTEM32\\CMD.EXE", nullptr}},
-      "%SystemRoot%\\SYSTEM32\\CMD.EXE",
-      true};
+       {"C:\\windows\\PROGMAN.EXE", kProgmanStandIn},
+       {"C:\\windows\\system32\\cmd.exe", nullptr}}};
   return layout;
 }
 
@@ -121,18 +122,16 @@ RegValue ExpandString(std::string_view text) {
 
 // The registry values that say what the machine is.
 void WriteIdentity(Registry& reg, const OsVersion& os, const MachineOptions& options) {
-  const SystemLayout& layout = LayoutOf(os.family);
   SetValue(reg, RegRoot::CurrentUser, "Software\\Wine", "Version", RegValue::String(os.name));
   SetValue(reg, RegRoot::LocalMachine,
            "System\\CurrentControlSet\\Control\\ComputerName\\ComputerName", "ComputerName",
            RegValue::String(options.computerName));
   // Wine keeps the Windows directory under the NT key for every version.
   SetValue(reg, RegRoot::LocalMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion",
-           "SystemRoot", RegValue::String(layout.windowsDir));
+           "SystemRoot", RegValue::String(kWindowsDir));
   const std::string environment =
       "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
-  SetValue(reg, RegRoot::LocalMachine, environment, "ComSpec",
-           layout.comSpecExpands ? ExpandString(layout.comSpec) : RegValue::String(layout.comSpec));
+  SetValue(reg, RegRoot::LocalMachine, environment, "ComSpec", ExpandString(kWineComSpec));
 }
 
 void LinkDrive(const fs::path& dir, char drive, const fs::path& target) {
@@ -151,6 +150,32 @@ void WriteHostFile(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) throw MachineError("cannot write " + path.string());
+}
+
+void WriteMediumFiles(const fs::path& root, const std::vector<MediumFile>& files) {
+  for (const MediumFile& f : files) WriteHostFile(root / Utf8FromAnsi(f.name), f.bytes);
+}
+
+// The settings of a CD-ROM drive that holds a pressed disc: full to the
+// last byte and never writable; Wine sees its label as well.
+void DescribeCdrom(IniDocument& settings, char letter, const std::vector<MediumFile>& files,
+                   const fs::path& root) {
+  std::uint64_t used = 0;
+  for (const MediumFile& f : files) used += f.bytes.size();
+  const std::string section = std::string("Drive ") + static_cast<char>(std::toupper(letter)) + ":";
+  settings.Set(section, "Capacity", std::to_string(used));
+  settings.Set(section, "WriteProtected", "1");
+  settings.Set(section, "Label", kCdromLabel);
+  WriteWineVolumeFiles(root, kCdromLabel);
+}
+
+// machine.ini, written in one piece.
+void WriteSettings(const fs::path& dir, const IniDocument& settings) {
+  const std::string text = settings.Text();
+  FileStamp written;
+  if (Win32Error e = WriteFileDurably(dir / "machine.ini", {std::string_view(text)}, written)) {
+    Fail("writing " + (dir / "machine.ini").string(), e);
+  }
 }
 
 // A drive of a fresh machine: its letter, its type as the registry names
@@ -183,6 +208,8 @@ void RefuseSharedFiles(const fs::path& dir, char drive, const fs::path& medium, 
     std::error_code missing;
     const fs::path root = fs::canonical(link.path(), missing);
     if (missing) continue;  // a drive without a medium shares nothing
+    // Nor does one that leads out of the machine (Wine's z: -> /): it is never used.
+    if (!AtOrBelow(root, devices.parent_path())) continue;
     const std::string other = UpperAscii(name);
     std::string how;
     if (medium == root) {
@@ -253,13 +280,15 @@ void CreateMachine(const fs::path& dir, const MachineOptions& options) {
     MakeHostDir(dir / d.hostDir);
     LinkDrive(dir, d.letter, fs::path("..") / d.hostDir);
   }
-  if (options.cdrom) {
-    for (const MediumFile& f : *options.cdrom) {
-      WriteHostFile(dir / "drive_d" / Utf8FromAnsi(f.name), f.bytes);
-    }
-  }
+  if (options.cdrom) WriteMediumFiles(dir / "drive_d", *options.cdrom);
+
+  IniDocument settings = IniDocument::Parse("");
+  settings.Set("Drive A:", "Capacity", std::to_string(kDisketteCapacity));
+  if (options.cdrom) DescribeCdrom(settings, 'd', *options.cdrom, dir / "drive_d");
+  WriteSettings(dir, settings);
 
   EmulatedMachine machine(dir);
+  ScopedRegView native(machine.Reg(), RegView::Native);
   machine.Settings().Set("Drive A:", "Capacity", std::to_string(kDisketteCapacity));
   if (options.cdrom) {
     // A pressed disc: full to the last byte and never writable.
@@ -307,6 +336,8 @@ void InsertMedium(const fs::path& dir, char drive, const fs::path& hostDir) {
   }
   RefuseSharedFiles(dir, drive, medium, hostDir);
   EjectMedium(dir, drive);
+  const std::string label = MachineIni(dir / "machine.ini").Drive(drive).label;
+  if (!label.empty()) WriteWineVolumeFiles(medium, label);
   fs::remove(DriveLink(dir, drive), ec);
   LinkDrive(dir, drive, fs::path("..") / inside);
 }
@@ -319,6 +350,7 @@ void EjectMedium(const fs::path& dir, char drive) {
   if (!fs::is_symlink(DriveLink(dir, drive), ec)) {
     throw MachineError("the machine has no drive " + letter + ":");
   }
+  ScopedRegView native(machine.Reg(), RegView::Native);
   Result<RegValue> type =
       machine.Reg().GetValue(RegRoot::LocalMachine, kDrivesKey, std::string{lower, ':'});
   const std::string typeName = type.ok() ? type.value.Text() : "";
@@ -329,6 +361,85 @@ void EjectMedium(const fs::path& dir, char drive) {
   if (ec) throw MachineError("cannot take the medium out of " + letter + ": " + ec.message());
   // A link to nothing: the drive stays, without a medium.
   LinkDrive(dir, drive, fs::path("..") / (std::string("no_medium_") + lower));
+}
+
+namespace {
+
+// The link of a drive that adoption may make: none yet, or the one an
+// adoption cut short made.
+bool DriveFreeForAdoption(const fs::path& dir, Registry& reg, char letter, const char* type) {
+  std::error_code ec;
+  const fs::path link = DriveLink(dir, letter);
+  if (!fs::is_symlink(link, ec)) return !fs::exists(link, ec);
+  const fs::path target = fs::read_symlink(link, ec);
+  const std::string medium = std::string("drive_") + letter, none = std::string("no_medium_") + letter,
+                    diskette = std::string("floppy_") + letter;
+  if (target != fs::path("..") / medium && target != fs::path("..") / none && target != fs::path("..") / diskette) {
+    return false;
+  }
+  Result<RegValue> known = reg.GetValue(RegRoot::LocalMachine, kDrivesKey, std::string{letter, ':'});
+  return !known.ok() || known.value.Text() == type;
+}
+
+// Links a drive to a medium folder beside dosdevices/ (made when missing)
+// and records its type.
+void AddDrive(const fs::path& dir, Registry& reg, char letter, const char* type, const std::string& hostDir,
+              bool withMedium) {
+  std::error_code ec;
+  if (withMedium) MakeHostDir(dir / hostDir);
+  fs::remove(DriveLink(dir, letter), ec);
+  LinkDrive(dir, letter, fs::path("..") / hostDir);
+  SetValue(reg, RegRoot::LocalMachine, kDrivesKey, std::string{letter, ':'}, RegValue::String(type));
+}
+
+// IO.SYS and MSDOS.SYS, which a rescue diskette takes from C:, where the
+// machine has none.
+void AddDosSystemFiles(Machine& machine) {
+  FileSystem& files = machine.Files();
+  if (!files.FileExists("C:\\IO.SYS")) WriteFile(files, "C:\\IO.SYS", ProgramStandIn("C:\\IO.SYS"), kAttrBootFile);
+  if (!files.FileExists("C:\\MSDOS.SYS")) {
+    const std::string windows = machine.System().WindowsDirectory();
+    WriteFile(files, "C:\\MSDOS.SYS",
+              "[Paths]\r\nWinDir=" + windows + "\r\nWinBootDir=" + windows +
+                  "\r\nHostWinBootDrv=C\r\n\r\n[Options]\r\nBootGUI=1\r\n",
+              kAttrBootFile);
+  }
+}
+
+}  // namespace
+
+char AdoptPrefix(const fs::path& dir, const std::optional<std::vector<MediumFile>>& cdrom) {
+  std::error_code ec;
+  if (!fs::is_regular_file(dir / "system.reg", ec) || !fs::exists(DriveLink(dir, 'c'), ec)) {
+    throw MachineError(dir.string() + " is not a Wine prefix: it lacks system.reg or a drive C: in dosdevices/");
+  }
+  if (fs::exists(dir / "machine.ini", ec)) {
+    throw MachineError(dir.string() + " is a machine already: it has a machine.ini");
+  }
+  EmulatedMachine machine(dir);
+  Registry& reg = machine.Reg();
+  // Drive types are the system's: Wine's 64-bit parts read them where they are.
+  ScopedRegView native(reg, RegView::Native);
+  IniDocument settings = IniDocument::Parse("");
+
+  if (DriveFreeForAdoption(dir, reg, 'a', "floppy")) {
+    AddDrive(dir, reg, 'a', "floppy", "floppy_a", true);
+    settings.Set("Drive A:", "Capacity", std::to_string(kDisketteCapacity));
+  }
+  char letter = 'd';
+  while (letter <= 'z' && !DriveFreeForAdoption(dir, reg, letter, "cdrom")) ++letter;
+  if (letter > 'z') throw MachineError("the prefix has no free drive letter for the distribution");
+  const std::string medium = (cdrom ? "drive_" : "no_medium_") + std::string(1, letter);
+  AddDrive(dir, reg, letter, "cdrom", medium, cdrom.has_value());
+  if (cdrom) {
+    WriteMediumFiles(dir / medium, *cdrom);
+    DescribeCdrom(settings, letter, *cdrom, dir / medium);
+  }
+  AddDosSystemFiles(machine);
+  // Last: a prefix without machine.ini is not adopted yet, and adopting it
+  // again finishes what was begun.
+  WriteSettings(dir, settings);
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
 }
 
 }  // namespace nox

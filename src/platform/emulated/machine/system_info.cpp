@@ -33,6 +33,8 @@ constexpr int kMaxExpansionDepth = 8;
 
 std::optional<std::string> StringValue(Registry& registry, std::string_view key, std::string_view name,
                                        RegRoot root = RegRoot::LocalMachine) {
+  // The system answers from its own keys, whichever view the asking program has.
+  ScopedRegView native(registry, RegView::Native);
   Result<RegValue> value = registry.GetValue(root, key, name);
   if (!value.ok() || (value.value.type != kRegSz && value.value.type != kRegExpandSz)) return std::nullopt;
   std::string text = value.value.Text();

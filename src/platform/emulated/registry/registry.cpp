@@ -6,6 +6,7 @@
 #include "platform/ansi_string.h"
 #include "platform/crash_point.h"
 #include "platform/emulated/files/durable_file.h"
+#include "platform/emulated/registry/registry_view.h"
 #include "platform/emulated/files/file_lock.h"
 #include "platform/emulated/registry/registry_hive.h"
 
@@ -49,6 +50,7 @@ struct HiveFile {
   std::string_view rootName;  // as [Faults] entries name the root
   FileStamp stamp;
   bool stale = true;
+  bool win64 = false;  // the hive is a 64-bit system's
   bool compareContents = false;  // the stamp may hide a change: compare the text
   Hive hive{""};
 
@@ -73,6 +75,7 @@ struct Registry::Impl {
   HiveFile machine;
   HiveFile user;
   std::function<std::optional<std::string>(std::string_view)> faultFor;
+  RegView view = RegView::Program32;
 
   // Whether a call only reads a hive or may change it.
   enum class Access { Read, Change };
@@ -105,6 +108,7 @@ struct Registry::Impl {
       RemoveStaleTemporaryFiles(file.path);
     }
     Refresh(file);
+    if (root == RegRoot::LocalMachine && file.win64) target.key = MachineKeyInView(std::move(target.key), view);
     if (access == Access::Change) CrashPoint("hive-locked");
     return target;
   }
@@ -125,9 +129,11 @@ struct Registry::Impl {
     file.stale = true;
     if (contents) {
       file.hive = Hive::Parse(std::move(contents->text), file.path.string());
+      file.win64 = HiveIsWin64(file.hive.Header());
       file.Remember(contents->stamp);
     } else {
       file.hive = Hive(std::string(file.header));
+      file.win64 = false;
       file.Remember(FileStamp{});
     }
   }
@@ -201,6 +207,10 @@ EmulatedRegistry::EmulatedRegistry(std::filesystem::path systemReg, std::filesys
     : Registry(OpenHives(std::move(systemReg), std::move(userReg), std::move(faultFor))) {}
 
 Registry::~Registry() = default;
+
+RegView Registry::View() const { return impl_->view; }
+
+void Registry::SetView(RegView view) { impl_->view = view; }
 
 bool Registry::KeyExists(RegRoot root, std::string_view key) {
   Impl::Target target = impl_->Open(root, key, Impl::Access::Read);

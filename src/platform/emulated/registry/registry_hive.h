@@ -38,6 +38,8 @@ class Hive {
   Hive& operator=(const Hive&) = delete;
 
   std::string Text() const;
+  // The text before the first key.
+  std::string_view Header() const { return std::string_view(*text_).substr(0, headerLength_); }
   // The same text in pieces, without copying it together.
   std::vector<std::string_view> Pieces() const;
 

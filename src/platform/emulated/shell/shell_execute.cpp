@@ -85,25 +85,46 @@ Result<HostCommand> CommandForProgram(Machine& machine, const std::string& progr
   return Success(std::move(command));
 }
 
+// Starts the host command of a program on the machine, in its surroundings.
+Result<Process> StartOnMachine(Machine& machine, HostCommand command, const std::string& program,
+                               std::string_view params, ShowMode showCmd, bool readyPipe) {
+  for (const std::string& arg : SplitWindowsArguments(params)) command.arguments.push_back(Utf8FromAnsi(arg));
+  FileSystem& files = machine.Files();
+  command.workingDir = HostWorkingDir(files);
+  command.readyPipe = readyPipe;
+  command.orphans = machine.Backend().orphans;
+  auto& env = command.environment;
+  env.emplace_back("NOXWALL_MACHINE", std::filesystem::absolute(MachineDir(machine)).string());
+  env.emplace_back("NOXWALL_PROGRAM", Utf8FromAnsi(program));
+  env.emplace_back("NOXWALL_CWD", Utf8FromAnsi(files.CurrentDir()));
+  env.emplace_back("NOXWALL_SHOW", std::to_string(static_cast<int>(showCmd)));
+  env.emplace_back("NOXWALL_BIN", OwnBinaryDir().string());
+  return StartHostProcess(command);
+}
+
 // Starts a located program file with a parameter text.
 Result<Process> StartProgramFile(Machine& machine, const std::string& program, std::string_view params,
                                  ShowMode showCmd, bool readyPipe) {
   if (!IsProgramFile(program)) return Failure<Process>(kErrorBadExeFormat);
   Result<HostCommand> command = CommandForProgram(machine, program);
   if (!command.ok()) return Failure<Process>(command.error);
-  for (const std::string& arg : SplitWindowsArguments(params)) command.value.arguments.push_back(Utf8FromAnsi(arg));
+  return StartOnMachine(machine, std::move(command.value), program, params, showCmd, readyPipe);
+}
 
-  FileSystem& files = machine.Files();
-  command.value.workingDir = HostWorkingDir(files);
-  command.value.readyPipe = readyPipe;
-  command.value.orphans = machine.Backend().orphans;
-  auto& env = command.value.environment;
-  env.emplace_back("NOXWALL_MACHINE", std::filesystem::absolute(MachineDir(machine)).string());
-  env.emplace_back("NOXWALL_PROGRAM", Utf8FromAnsi(program));
-  env.emplace_back("NOXWALL_CWD", Utf8FromAnsi(files.CurrentDir()));
-  env.emplace_back("NOXWALL_SHOW", std::to_string(static_cast<int>(showCmd)));
-  env.emplace_back("NOXWALL_BIN", OwnBinaryDir().string());
-  return StartHostProcess(command.value);
+// The machine's Program Manager is always its peer among our programs, which
+// serves the machine's DDE sockets. A Windows program of that name on the
+// machine (Wine keeps its own in SYSTEM32) is never taken for it: it would
+// not answer there, and would be left running.
+bool NamesProgramManager(std::string_view name) { return SameText(name, "PROGMAN") || SameText(name, "PROGMAN.EXE"); }
+
+Result<Process> StartProgramManager(Machine& machine, std::string_view params, ShowMode showCmd, bool readyPipe) {
+  HostCommand command;
+  command.executable = OwnBinaryDir() / "noxwall-progman";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(command.executable, ec)) return Failure<Process>(kErrorFileNotFound);
+  command.arguments = {command.executable.string(), "--machine", std::filesystem::absolute(MachineDir(machine)).string()};
+  const std::string program = machine.System().WindowsDirectory() + "\\PROGMAN.EXE";
+  return StartOnMachine(machine, std::move(command), program, params, showCmd, readyPipe);
 }
 
 // The program and parameters of a command line whose program word is found
@@ -173,10 +194,20 @@ void WaitUntilReady(const Process& process) {
   }
 }
 
+// A command line's program, started with a pipe to close once it is ready.
+Result<Process> StartCommandLine(Machine& machine, std::string_view commandLine, ShowMode showCmd) {
+  const CommandLineParts first = SplitProgramWord(commandLine);
+  if (NamesProgramManager(first.program)) return StartProgramManager(machine, first.rest, showCmd, true);
+  Result<CommandLineParts> parts = LocateCommandProgram(machine, commandLine);
+  if (!parts.ok()) return Failure<Process>(parts.error);
+  return StartProgramFile(machine, parts.value.program, parts.value.rest, showCmd, true);
+}
+
 }  // namespace
 
 Result<Process> ShellExecuteOpen(Machine& machine, std::string_view file, const std::optional<std::string>& params,
                                  ShowMode showCmd) {
+  if (NamesProgramManager(file)) return StartProgramManager(machine, params.value_or(""), showCmd, false);
   Result<std::string> found = LocateFile(machine.Files(), machine.System(), file);
   if (!found.ok()) return Failure<Process>(found.error);
   if (IsProgramFile(found.value)) return StartProgramFile(machine, found.value, params.value_or(""), showCmd, false);
@@ -184,9 +215,7 @@ Result<Process> ShellExecuteOpen(Machine& machine, std::string_view file, const 
 }
 
 unsigned WinExec(Machine& machine, std::string_view commandLine, ShowMode showCmd) {
-  Result<CommandLineParts> parts = LocateCommandProgram(machine, commandLine);
-  if (!parts.ok()) return WinExecError(parts.error);
-  Result<Process> process = StartProgramFile(machine, parts.value.program, parts.value.rest, showCmd, true);
+  Result<Process> process = StartCommandLine(machine, commandLine, showCmd);
   if (!process.ok()) return WinExecError(process.error);
   WaitUntilReady(process.value);
   return kWinExecStarted;
