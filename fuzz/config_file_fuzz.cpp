@@ -18,6 +18,7 @@
 #include "config/config_file.h"
 #include "config/config_format.h"
 #include "session/session.h"
+#include "platform/emulated/machine/emulated_machine.h"
 #include "platform/emulated/machine/machine_builder.h"
 
 namespace {
@@ -32,9 +33,9 @@ class NoUser : public nox::UserInterface {
     std::abort();
   }
   void ProcessEvents() override {}
-  void WaitForEvents(int) override {}
-  void WatchDescriptor(int, std::function<void()>) override {}
-  void UnwatchDescriptor(int) override {}
+  void WaitForEvents(nox::WaitHandle) override {}
+  void Watch(nox::WaitHandle, std::function<void()>) override {}
+  void Unwatch(nox::WaitHandle) override {}
   [[noreturn]] void EndProgram() override { std::abort(); }
 };
 
