@@ -1,0 +1,15 @@
+# The Windows build's user interface in plain Win32: the four windows, the
+# message boxes, the modal loops, the script driver and the screenshots
+# (src/*/*_win32.cpp), and the pictures compiled in as resources.
+enable_language(RC)
+
+file(GLOB NOX_WIN32_UI_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/app/*_win32.cpp ${CMAKE_SOURCE_DIR}/src/wizard/*_win32.cpp)
+add_library(nox_win32_ui STATIC ${NOX_WIN32_UI_SOURCES} ${CMAKE_SOURCE_DIR}/src/app/png_image.cpp)
+target_include_directories(nox_win32_ui PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(nox_win32_ui PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501)
+target_link_libraries(nox_win32_ui PUBLIC user32 gdi32 comctl32)
+
+# The pictures: an object that every program showing the windows links.
+set(NOX_WIN32_UI_RESOURCES ${CMAKE_SOURCE_DIR}/resources/setup_win32.rc)
+add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows-ui ${CMAKE_BINARY_DIR}/tests/windows-ui)
