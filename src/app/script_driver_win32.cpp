@@ -1,7 +1,5 @@
 #include "app/script_driver_win32.h"
 
-#include <cstdio>
-
 #include "app/control_ids_win32.h"
 #include "app/message_box_win32.h"
 #include "app/window_kit_win32.h"
@@ -38,71 +36,25 @@ bool IsRadio(HWND control) {
 
 }  // namespace
 
-ScriptDriverWin32::ScriptDriverWin32(std::vector<ScriptCommand> commands, Win32UserInterface& ui,
-                                     Journal& journal, MediaChanger media)
-    : commands_(std::move(commands)), ui_(ui), journal_(journal), media_(std::move(media)) {}
+ScriptDriverWin32::ScriptDriverWin32(ScriptPlayer& player, Win32UserInterface& ui)
+    : player_(player), ui_(ui) {}
 
 void ScriptDriverWin32::AddWindow(const std::string& name, HWND window) {
   windows_.emplace_back(name, window);
 }
 
-const ScriptCommand* ScriptDriverWin32::Next() {
-  if (next_ >= commands_.size()) return nullptr;
-  const ScriptCommand& command = commands_[next_++];
-  journal_.Event("command", {{"line", static_cast<long long>(command.line)},
-                             {"command", AnsiFromUtf8(command.source)}});
-  return &command;
-}
-
-void ScriptDriverWin32::OutOfCommands(const std::string& waitingFor) {
-  std::string why = "the script has no command left while " + waitingFor;
-  std::fprintf(stderr, "SETUP: %s\n", why.c_str());
-  journal_.Event("script", {{"error", AnsiFromUtf8(why)}});
-  ui_.Exit(kExitScriptEnded);
-}
-
-void ScriptDriverWin32::Mistake(const ScriptCommand& command, const std::string& why) {
-  std::fprintf(stderr, "SETUP: script line %d: %s: %s\n", command.line, command.source.c_str(),
-               why.c_str());
-  journal_.Event("script", {{"line", static_cast<long long>(command.line)},
-                            {"command", AnsiFromUtf8(command.source)},
-                            {"error", AnsiFromUtf8(why)}});
-  ui_.Exit(kExitScriptMistake);
-}
-
-void ScriptDriverWin32::ChangeMedium(const ScriptCommand& command) {
-  std::optional<std::filesystem::path> dir;
-  if (command.verb == Verb::Insert) dir = std::filesystem::path(command.text);
-  std::string error = media_ ? media_(command.drive, dir) : "media cannot be changed in this run";
-  if (!error.empty()) Mistake(command, error);
-}
-
 void ScriptDriverWin32::AtMessageBox(MessageBoxWindow& box) {
-  const std::string waiting = "a message box waits for an answer: \"" + box.Text() + "\"";
-  for (;;) {
-    const ScriptCommand* command = Next();
-    if (command == nullptr) OutOfCommands(waiting);
-    if (command->IsMediaCommand()) {
-      ChangeMedium(*command);
-      continue;
-    }
-    if (command->verb != Verb::Answer) Mistake(*command, "a message box is open; " + waiting);
-    if (command->answer == Button::Close) {
-      SendMessageA(box.Handle(), WM_CLOSE, 0, 0);
-      return;
-    }
-    HWND button = box.ButtonFor(command->answer);
-    if (button == nullptr) Mistake(*command, "the message box has no such button");
-    SendMessageA(button, BM_CLICK, 0, 0);
+  const ScriptCommand& command = player_.NextAnswer(box.Text());
+  if (command.answer == Button::Close) {
+    SendMessageA(box.Handle(), WM_CLOSE, 0, 0);
     return;
   }
+  HWND button = box.ButtonFor(command.answer);
+  if (button == nullptr) Mistake(command, "the message box has no such button");
+  SendMessageA(button, BM_CLICK, 0, 0);
 }
 
-void ScriptDriverWin32::AtIdle(const std::string& where) {
-  const ScriptCommand* command = Next();
-  if (command == nullptr) OutOfCommands("the program waits for the user (" + where + ")");
-  Perform(*command);
-}
+void ScriptDriverWin32::AtIdle(const std::string& where) { Perform(player_.NextAction(where)); }
 
 HWND ScriptDriverWin32::Window(const std::string& name) const {
   for (const auto& [windowName, window] : windows_) {
@@ -137,7 +89,7 @@ void ScriptDriverWin32::Perform(const ScriptCommand& command) {
       Mistake(command, "no message box is open");
     case Verb::Insert:
     case Verb::Eject:
-      ChangeMedium(command);
+      player_.ChangeMedium(command);
       return;
     case Verb::Close: {
       HWND window = Window(command.target);

@@ -3,6 +3,7 @@
 #include "app/agreement_win_win32.h"
 #include "app/background_win_win32.h"
 #include "app/install_progress_win32.h"
+#include "app/run_journal.h"
 #include "app/user_interface_win32.h"
 #include "wizard/main_win_win32.h"
 
@@ -52,16 +53,9 @@ void SetupApplicationWin32::CreateWindows() {
   wizardView_->FormCreate();
 }
 
-void SetupApplicationWin32::JournalStart() {
-  session_.journal.Event("start", {{"os", session_.OsName},
-                                   {"mode", std::string(session_.NetworkMode ? "network" : "interactive")},
-                                   {"setupDir", session_.SetupDir},
-                                   {"noDiskettePrompts", session_.NoDiskettePrompts}});
-}
-
 int SetupApplicationWin32::Run() {
   CreateWindows();
-  JournalStart();
+  JournalStart(session_);
   // An error raised here, before the windows' message loop, ends the run.
   if (!wizardView_->RunHandler([this] { wizard_.StartSetup(); })) return 1;
   wizard_.Visible = false;

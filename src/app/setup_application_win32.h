@@ -43,7 +43,6 @@ class SetupApplicationWin32 {
 
  private:
   void Refresh();
-  void JournalStart();
 
   Session& session_;
   Win32UserInterface& ui_;

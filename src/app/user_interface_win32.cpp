@@ -1,26 +1,13 @@
 #include "app/user_interface_win32.h"
 
-#include <cstdio>
-
 #include "app/message_box_win32.h"
-#include "app/script.h"
+#include "app/run_journal.h"
 #include "app/window_kit_win32.h"
 
 namespace nox {
 
-const char* MessageKindName(MessageKind kind) {
-  switch (kind) {
-    case MessageKind::Plain: return "plain";
-    case MessageKind::Information: return "information";
-    case MessageKind::Warning: return "warning";
-    case MessageKind::Error: return "error";
-    case MessageKind::Confirmation: return "confirmation";
-  }
-  return "plain";
-}
-
-Win32UserInterface::Win32UserInterface(Journal& journal, std::function<void()> flushWrites)
-    : journal_(journal), flushWrites_(std::move(flushWrites)) {}
+Win32UserInterface::Win32UserInterface(Journal& journal, FileSystem* files)
+    : journal_(journal), files_(files) {}
 
 Win32UserInterface::~Win32UserInterface() = default;
 
@@ -60,13 +47,7 @@ Button Win32UserInterface::ShowMessage(MessageKind kind, const std::string& capt
   for (HWND window : disabled) EnableWindow(window, TRUE);
   ShowWindow(box.Handle(), SW_HIDE);
 
-  std::vector<std::string> names;
-  for (Button b : buttons) names.emplace_back(ButtonName(b));
-  journal_.Event("message", {{"kind", std::string(MessageKindName(kind))},
-                             {"caption", caption},
-                             {"buttons", names},
-                             {"text", text},
-                             {"answer", std::string(ButtonName(box.Answer()))}});
+  JournalMessage(journal_, kind, caption, text, buttons, box.Answer());
   return box.Answer();
 }
 
@@ -166,12 +147,6 @@ void Win32UserInterface::RunModal(HWND window, const std::string& name,
 
 void Win32UserInterface::EndProgram() { Exit(0); }
 
-void Win32UserInterface::Exit(int code) {
-  journal_.Event("exit", {{"code", static_cast<long long>(code)}});
-  if (journal_.Failed() && code == 0) code = kExitJournalFailed;
-  if (flushWrites_) flushWrites_();
-  std::fflush(nullptr);
-  ExitProcess(static_cast<UINT>(code));
-}
+void Win32UserInterface::Exit(int code) { EndRun(journal_, files_, code); }
 
 }  // namespace nox

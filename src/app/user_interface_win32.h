@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/user_interface.h"
 #include "session/journal.h"
 
@@ -32,9 +33,9 @@ class UserWaitsWin32 {
 // comes or a handle is signalled.
 class Win32UserInterface : public UserInterface {
  public:
-  // The program ends at once through Exit, so whatever writes are held
-  // back (the files') are handed over first by flushWrites.
-  explicit Win32UserInterface(Journal& journal, std::function<void()> flushWrites = {});
+  // The program ends at once through Exit, so the files' held-back writes
+  // are handed over first.
+  explicit Win32UserInterface(Journal& journal, FileSystem* files = nullptr);
   ~Win32UserInterface() override;
 
   Button ShowMessage(MessageKind kind, const std::string& caption, const std::string& text,
@@ -62,12 +63,7 @@ class Win32UserInterface : public UserInterface {
   // The window that is modal now (a box or a modal window), or nullptr.
   HWND ModalWindow() const { return modal_.empty() ? nullptr : modal_.back(); }
 
-  // The run ended as with 0, but its journal could not be written.
-  static constexpr int kExitJournalFailed = 5;
-
-  // Writes the journal's exit event and ends the process with this code at
-  // once, whatever is on the stack. A run that would end with 0 ends with
-  // kExitJournalFailed when its journal is incomplete.
+  // Ends the run with this code at once (EndRun).
   [[noreturn]] void Exit(int code);
 
  private:
@@ -82,15 +78,12 @@ class Win32UserInterface : public UserInterface {
   std::vector<HWND> DisableOthers(HWND modal);
 
   Journal& journal_;
-  std::function<void()> flushWrites_;
+  FileSystem* files_;
   UserWaitsWin32* waits_ = nullptr;
   std::vector<std::function<void()>> refreshers_;
   std::map<HANDLE, std::function<void()>> watched_;
   std::vector<HWND> windows_;
   std::vector<HWND> modal_;
 };
-
-// The journal's names of message kinds.
-const char* MessageKindName(MessageKind kind);
 
 }  // namespace nox

@@ -1,62 +1,42 @@
 #include "wizard/main_win_win32.h"
 
-#include <exception>
+#include <string_view>
 
 #include "app/control_ids_win32.h"
 #include "app/resource_ids_win32.h"
 #include "app/user_interface_win32.h"
+#include "wizard/main_win_controls.h"
 
 namespace nox {
 
 namespace {
 
-enum class Kind { Edit, RadioGroup, Check, Radio, Memo, Button, Frame, Bar, Label };
-
-struct ControlLayout {
+// Where each control of the wizard sits: the picture on the left, the
+// text box above the page's own controls, the file strip, and the buttons
+// along the bottom.
+struct ControlBox {
   const char* name;
-  nox::Control TMainWin::*member;
-  Kind kind;
   int left, top, width, height;
 };
 
-// The window's layout: the picture on the left, the text box above the
-// page's own controls, the file strip, and the buttons along the bottom.
-constexpr ControlLayout kLayout[] = {
-    {"TXT", &TMainWin::TXT, Kind::Memo, 168, 8, 384, 170},
-    {"InstallType", &TMainWin::InstallType, Kind::RadioGroup, 168, 186, 384, 84},
-    {"DirName", &TMainWin::DirName, Kind::Edit, 168, 196, 384, 24},
-    {"CreateRescue", &TMainWin::CreateRescue, Kind::Check, 168, 196, 384, 22},
-    {"SingleSecure", &TMainWin::SingleSecure, Kind::Radio, 168, 186, 384, 22},
-    {"DoubleSecure", &TMainWin::DoubleSecure, Kind::Radio, 168, 210, 384, 22},
-    {"SecondSecureName", &TMainWin::SecondSecureName, Kind::Edit, 192, 236, 180, 24},
-    {"InstallTSR", &TMainWin::InstallTSR, Kind::Check, 168, 190, 384, 22},
-    {"ProtectMacro", &TMainWin::ProtectMacro, Kind::Check, 168, 216, 384, 22},
-    {"Rescue_Ready", &TMainWin::Rescue_Ready, Kind::Button, 168, 196, 200, 28},
-    {"Restart_But", &TMainWin::Restart_But, Kind::Button, 168, 196, 100, 28},
-    {"Exit_But", &TMainWin::Exit_But, Kind::Button, 276, 196, 100, 28},
-    {"TotFiles", &TMainWin::TotFiles, Kind::Frame, 168, 300, 304, 16},
-    {"CurFiles", &TMainWin::CurFiles, Kind::Bar, 168, 300, 0, 16},
-    {"DEBUG_LBL", &TMainWin::DEBUG_LBL, Kind::Label, 168, 324, 384, 16},
-    {"Back_But", &TMainWin::Back_But, Kind::Button, 292, 358, 84, 28},
-    {"Forward_But", &TMainWin::Forward_But, Kind::Button, 378, 358, 84, 28},
-    {"Abort_But", &TMainWin::Abort_But, Kind::Button, 468, 358, 84, 28},
+constexpr ControlBox kLayout[] = {
+    {"TXT", 168, 8, 384, 170},          {"InstallType", 168, 186, 384, 84},
+    {"DirName", 168, 196, 384, 24},     {"CreateRescue", 168, 196, 384, 22},
+    {"SingleSecure", 168, 186, 384, 22}, {"DoubleSecure", 168, 210, 384, 22},
+    {"SecondSecureName", 192, 236, 180, 24}, {"InstallTSR", 168, 190, 384, 22},
+    {"ProtectMacro", 168, 216, 384, 22}, {"Rescue_Ready", 168, 196, 200, 28},
+    {"Restart_But", 168, 196, 100, 28}, {"Exit_But", 276, 196, 100, 28},
+    {"TotFiles", 168, 300, 304, 16},    {"CurFiles", 168, 300, 0, 16},
+    {"DEBUG_LBL", 168, 324, 384, 16},   {"Back_But", 292, 358, 84, 28},
+    {"Forward_But", 378, 358, 84, 28},  {"Abort_But", 468, 358, 84, 28},
 };
 
-struct ClickHandler {
-  const char* name;
-  void (TMainWin::*handler)();
-};
-
-constexpr ClickHandler kClickHandlers[] = {
-    {"Back_But", &TMainWin::Back_ButClick},
-    {"Forward_But", &TMainWin::Forward_ButClick},
-    {"Abort_But", &TMainWin::Abort_ButClick},
-    {"Rescue_Ready", &TMainWin::Rescue_ReadyClick},
-    {"Restart_But", &TMainWin::Restart_ButClick},
-    {"Exit_But", &TMainWin::Exit_ButClick},
-    {"SingleSecure", &TMainWin::SingleSecureClick},
-    {"DoubleSecure", &TMainWin::DoubleSecureClick},
-};
+const ControlBox& BoxOf(const char* name) {
+  for (const ControlBox& place : kLayout) {
+    if (std::string_view(place.name) == name) return place;
+  }
+  return kLayout[0];
+}
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = 0;
@@ -90,37 +70,38 @@ void MainWinView::Build() {
               kPicture.right - kPicture.left, kPicture.bottom - kPicture.top);
   MakeControl(hwnd_, "STATIC", SS_ETCHEDHORZ | WS_VISIBLE, 0, 8, 346, 544, 2);
 
-  for (const ControlLayout& layout : kLayout) {
+  for (const MainWinControl& entry : kMainWinControls) {
+    const ControlBox& layout = BoxOf(entry.name);
     DWORD style = 0, exStyle = 0;
     const char* className = "BUTTON";
-    switch (layout.kind) {
-      case Kind::Edit:
+    switch (entry.kind) {
+      case ControlKind::Edit:
         className = "EDIT";
         style = ES_AUTOHSCROLL | WS_TABSTOP;
         exStyle = WS_EX_CLIENTEDGE;
         break;
-      case Kind::RadioGroup: style = BS_GROUPBOX; break;
-      case Kind::Check: style = BS_AUTOCHECKBOX | WS_TABSTOP; break;
-      case Kind::Radio: style = BS_RADIOBUTTON | WS_TABSTOP; break;
-      case Kind::Memo:
+      case ControlKind::RadioGroup: style = BS_GROUPBOX; break;
+      case ControlKind::CheckBox: style = BS_AUTOCHECKBOX | WS_TABSTOP; break;
+      case ControlKind::RadioButton: style = BS_RADIOBUTTON | WS_TABSTOP; break;
+      case ControlKind::Memo:
         className = "EDIT";
         style = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
         exStyle = WS_EX_CLIENTEDGE;
         break;
-      case Kind::Button: style = BS_PUSHBUTTON | WS_TABSTOP; break;
-      case Kind::Frame: className = "STATIC"; style = SS_BLACKFRAME; break;
-      case Kind::Bar: className = "STATIC"; style = SS_LEFT; break;
-      case Kind::Label: className = "STATIC"; style = SS_LEFT | SS_NOPREFIX; break;
+      case ControlKind::Button: style = BS_PUSHBUTTON | WS_TABSTOP; break;
+      case ControlKind::Frame: className = "STATIC"; style = SS_BLACKFRAME; break;
+      case ControlKind::Bar: className = "STATIC"; style = SS_LEFT; break;
+      case ControlKind::Label: className = "STATIC"; style = SS_LEFT | SS_NOPREFIX; break;
     }
-    HWND control = MakeControl(hwnd_, className, style, Id(layout.name), layout.left, layout.top,
+    HWND control = MakeControl(hwnd_, className, style, Id(entry.name), layout.left, layout.top,
                                layout.width, layout.height, exStyle);
-    controls_[layout.name] = control;
-    if (layout.kind == Kind::Edit) SendMessageA(control, EM_LIMITTEXT, 255, 0);
-    if (layout.kind == Kind::RadioGroup) {
+    controls_[entry.name] = control;
+    if (entry.kind == ControlKind::Edit) SendMessageA(control, EM_LIMITTEXT, 255, 0);
+    if (entry.kind == ControlKind::RadioGroup) {
       // The items are the window's own buttons, so that their clicks come
       // to it; the group box only frames them.
-      for (int i = 0; i < 2; ++i) {
-        const std::string item = std::string(layout.name) + "_Item" + std::to_string(i);
+      for (int i = 0; i < kInstallTypeItems; ++i) {
+        const std::string item = std::string(entry.name) + "_Item" + std::to_string(i);
         controls_[item] = MakeControl(hwnd_, "BUTTON", BS_RADIOBUTTON | WS_TABSTOP | (i == 0 ? WS_GROUP : 0),
                                       Id(item.c_str()), layout.left + 16, layout.top + 24 + 26 * i,
                                       layout.width - 32, 22);
@@ -141,13 +122,7 @@ void MainWinView::FormCreate() {
 }
 
 bool MainWinView::RunHandler(const std::function<void()>& handler) {
-  bool ok = true;
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ok = false;
-    ui_.ShowMessage(MessageKind::Error, model_.session.ApplicationTitle, error.what(), {Button::Ok});
-  }
+  const bool ok = RunWizardHandler(model_, handler);
   Sync();
   return ok;
 }
@@ -159,8 +134,8 @@ HWND MainWinView::Control(const std::string& name) const {
 
 std::string MainWinView::Look() const {
   std::string look = "step " + std::to_string(model_.CurrentStep) + " " + model_.Forward_But.text;
-  for (const ControlLayout& layout : kLayout) {
-    if ((model_.*layout.member).visible) look += std::string(" ") + layout.name;
+  for (const MainWinControl& entry : kMainWinControls) {
+    if ((model_.*entry.member).visible) look += std::string(" ") + entry.name;
   }
   return look;
 }
@@ -169,7 +144,7 @@ void MainWinView::SyncControl(const std::string& name, const nox::Control& contr
   HWND hwnd = controls_.at(name);
   if (name == "InstallType") {
     SetWindowTextIfDifferent(hwnd, control.text);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kInstallTypeItems; ++i) {
       HWND item = controls_.at(name + "_Item" + std::to_string(i));
       SetWindowTextIfDifferent(item, i < static_cast<int>(control.items.size())
                                          ? control.items[static_cast<std::size_t>(i)]
@@ -188,8 +163,8 @@ void MainWinView::SyncControl(const std::string& name, const nox::Control& contr
   } else {
     SetWindowTextIfDifferent(hwnd, control.text);
   }
-  if (name == "CreateRescue" || name == "InstallTSR" || name == "ProtectMacro" ||
-      name == "SingleSecure" || name == "DoubleSecure") {
+  const ControlKind kind = FindMainWinControl(name)->kind;
+  if (kind == ControlKind::CheckBox || kind == ControlKind::RadioButton) {
     SendMessageA(hwnd, BM_SETCHECK, control.checked ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   if (name == "TXT") InvalidateRect(hwnd, nullptr, FALSE);
@@ -201,7 +176,7 @@ void MainWinView::Sync() {
   syncing_ = true;
   SetWindowTextIfDifferent(hwnd_, model_.Caption);
   Place();
-  for (const ControlLayout& layout : kLayout) SyncControl(layout.name, model_.*layout.member);
+  for (const MainWinControl& entry : kMainWinControls) SyncControl(entry.name, model_.*entry.member);
   SetWindowPos(controls_.at("CurFiles"), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (model_.Visible != (IsWindowVisible(hwnd_) != FALSE)) {
     ShowWindow(hwnd_, model_.Visible ? SW_SHOW : SW_HIDE);
@@ -242,19 +217,20 @@ void MainWinView::OnCommand(int id, int code) {
     return;
   }
   if (code != BN_CLICKED) return;
-  if (name == "CreateRescue" || name == "InstallTSR" || name == "ProtectMacro") {
-    model_.FindControl(name)->checked = SendMessageA(controls_.at(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    return;
-  }
   if (name == "InstallType_Item0" || name == "InstallType_Item1") {
     model_.InstallType.itemIndex = name.back() - '0';
     Sync();
     return;
   }
-  for (const ClickHandler& click : kClickHandlers) {
-    if (name != click.name) continue;
+  const MainWinControl* entry = FindMainWinControl(name);
+  if (entry == nullptr) return;
+  if (entry->kind == ControlKind::CheckBox) {
+    (model_.*entry->member).checked = SendMessageA(controls_.at(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return;
+  }
+  if (entry->click != nullptr) {
     TMainWin* model = &model_;
-    auto handler = click.handler;
+    auto handler = entry->click;
     RunHandler([model, handler] { (model->*handler)(); });
   }
 }

@@ -231,8 +231,9 @@ TEST_F(WindowsTest, TheBackgroundCoversTheScreenAndNoToItsAbortQuestionKeepsIt) 
 }
 
 TEST_F(WindowsTest, AScriptAnswersBoxesAndClicksTheRealButtons) {
-  auto script = std::get<std::vector<ScriptCommand>>(ParseScript("answer Abort\nclick AgreeBut\n"));
-  ScriptDriverWin32 driver(script, ui, journal, {});
+  ScriptPlayer player(std::get<std::vector<ScriptCommand>>(ParseScript("answer Abort\nclick AgreeBut\n")),
+                      journal, nullptr, {}, {}, "test");
+  ScriptDriverWin32 driver(player, ui);
   ui.SetUserWaits(&driver);
   EXPECT_EQ(ui.ShowMessage(MessageKind::Error, "C", "Error reading data!", {Button::Ok, Button::Abort}),
             Button::Abort);
@@ -250,8 +251,8 @@ TEST_F(WindowsTest, AScriptAnswersBoxesAndClicksTheRealButtons) {
 
 TEST_F(WindowsTest, ScriptMistakesAndTheirEndEndTheRun) {
   auto run = [&](const char* text) {
-    auto script = std::get<std::vector<ScriptCommand>>(ParseScript(text));
-    ScriptDriverWin32 driver(script, ui, journal, {});
+    ScriptPlayer player(std::get<std::vector<ScriptCommand>>(ParseScript(text)), journal, nullptr, {}, {}, "test");
+    ScriptDriverWin32 driver(player, ui);
     ui.SetUserWaits(&driver);
     ui.ShowMessage(MessageKind::Plain, "C", "T", {Button::Ok});
     std::exit(0);

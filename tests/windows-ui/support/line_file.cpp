@@ -1,5 +1,6 @@
 // The journal's line file for the window tests: lines are kept in memory,
-// where a test reads them back.
+// where a test reads them back. The files have no writes held back.
+#include "platform/file_system.h"
 #include "platform/line_file.h"
 
 #include <string>
@@ -31,5 +32,7 @@ bool LineFile::Write(std::string_view line) {
 std::string LineFile::Error() const { return {}; }
 
 void LineFile::Close() { state_.reset(); }
+
+void FileSystem::FlushWrites() {}
 
 }  // namespace nox
