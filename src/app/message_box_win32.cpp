@@ -46,6 +46,22 @@ constexpr int kButtonWidth = 75, kButtonHeight = 23, kButtonGap = 6;
 constexpr int kMaxTextWidth = 420;
 constexpr int kIconId = 100;
 
+// Wide enough for the caption beside the close box.
+int CaptionWidth(const std::string& caption) {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
+  HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font);
+  SIZE size{};
+  GetTextExtentPoint32A(screen, caption.c_str(), static_cast<int>(caption.size()), &size);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(font);
+  return size.cx + 2 * GetSystemMetrics(SM_CXSIZE) + kMargin;
+}
+
 }  // namespace
 
 int ButtonId(Button button) {
@@ -70,7 +86,8 @@ MessageBoxWindow::MessageBoxWindow(MessageKind kind, const std::string& caption,
   const int textLeft = kMargin + (icon != nullptr ? kIconSize + kGap : 0);
   const int textHeight = std::max<int>(textBox.bottom, icon != nullptr ? kIconSize : 0);
   const int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
-  const int clientWidth = std::max(textLeft + static_cast<int>(textBox.right) + kMargin, buttonsWidth + 2 * kMargin);
+  const int clientWidth = std::max({textLeft + static_cast<int>(textBox.right) + kMargin,
+                                    buttonsWidth + 2 * kMargin, CaptionWidth(caption)});
   const int clientHeight = kMargin + textHeight + kGap + kButtonHeight + kMargin;
 
   const SIZE frame = FrameSize(kStyle, kExStyle, clientWidth, clientHeight);

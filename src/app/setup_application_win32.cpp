@@ -4,6 +4,9 @@
 #include "app/background_win_win32.h"
 #include "app/install_progress_win32.h"
 #include "app/run_journal.h"
+#include "app/screenshots_win32.h"
+#include "app/script_driver_win32.h"
+#include "app/startup.h"
 #include "app/user_interface_win32.h"
 #include "wizard/main_win_win32.h"
 
@@ -67,6 +70,37 @@ int SetupApplicationWin32::Run() {
   // The wizard's loop ends only when the program ends.
   ui_.RunModal(wizardView_->Handle(), "the wizard window", [] { return false; });
   return 0;
+}
+
+void RunWindowed(Machine& machine, Journal& journal, ScriptPlayer* player,
+                 const std::optional<std::filesystem::path>& screenshots, const std::string& exe,
+                 std::vector<std::string> parameters) {
+  Win32UserInterface ui(journal, &machine.Files());
+  Session session(machine, ui, journal);
+  // The script and the screenshots are in place before start-up, which may
+  // already show a box.
+  SetupApplicationWin32 setup(session, ui);
+  std::unique_ptr<ScriptDriverWin32> driver;
+  if (player != nullptr) {
+    driver = std::make_unique<ScriptDriverWin32>(*player, ui);
+    ui.SetUserWaits(driver.get());
+  }
+  std::unique_ptr<Screenshots> pictures;
+  if (screenshots) {
+    pictures = std::make_unique<Screenshots>(*screenshots);
+    ui.OnRefresh([&pictures] { pictures->Take(); });
+  }
+  setup.onWindowCreated = [&](const std::string& name, HWND window) {
+    if (driver) driver->AddWindow(name, window);
+    if (!pictures) return;
+    if (name == "TMainWin") {
+      pictures->AddWindow(window, name, [&setup] { return setup.WizardView()->Look(); });
+    } else {
+      pictures->AddWindow(window, name);
+    }
+  };
+  StartUp(session, exe, std::move(parameters));
+  ui.Exit(setup.Run());
 }
 
 }  // namespace nox

@@ -2,13 +2,17 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/agreement_win.h"
 #include "app/background_win.h"
 #include "app/install_progress.h"
+#include "app/script_player.h"
 #include "session/session.h"
 #include "wizard/main_win.h"
 
@@ -55,5 +59,14 @@ class SetupApplicationWin32 {
   std::unique_ptr<InstallProgressView> progressView_;
   std::unique_ptr<MainWinView> wizardView_;
 };
+
+// A whole run with the windows on the screen: start-up as the program was
+// started (exe, its DOS path, with its own parameters in code page 1252),
+// the windows, and the end of the run with its exit code. A script, when
+// given, plays the user on the real windows; screenshots, when asked for,
+// are PNG files of each window, page and box as it appears. Never returns.
+[[noreturn]] void RunWindowed(Machine& machine, Journal& journal, ScriptPlayer* player,
+                              const std::optional<std::filesystem::path>& screenshots,
+                              const std::string& exe, std::vector<std::string> parameters);
 
 }  // namespace nox
