@@ -5,10 +5,8 @@ enable_language(RC)
 
 file(GLOB NOX_WIN32_UI_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/app/*_win32.cpp ${CMAKE_SOURCE_DIR}/src/wizard/*_win32.cpp)
-add_library(nox_win32_ui STATIC ${NOX_WIN32_UI_SOURCES} ${CMAKE_SOURCE_DIR}/src/app/png_image.cpp)
-target_include_directories(nox_win32_ui PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_compile_definitions(nox_win32_ui PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501)
-target_link_libraries(nox_win32_ui PUBLIC user32 gdi32 comctl32)
+add_library(nox_win32_ui STATIC ${NOX_WIN32_UI_SOURCES})
+target_link_libraries(nox_win32_ui PUBLIC nox_core user32 gdi32 comctl32)
 
 # The pictures: an object that every program showing the windows links.
 set(NOX_WIN32_UI_RESOURCES ${CMAKE_SOURCE_DIR}/resources/setup_win32.rc)

@@ -27,8 +27,6 @@
 
 namespace nox {
 
-extern std::string* g_journalLines;
-
 namespace {
 
 // Plays the user with test code.
@@ -42,11 +40,18 @@ class Hand : public UserWaitsWin32 {
 
 class WindowsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_journalLines = &lines;
-    ASSERT_TRUE(journal.Open("journal.jsonl"));
+  void SetUp() override { ASSERT_TRUE(journal.Open(journalFile.path)); }
+
+  // What the journal holds so far, and its last line.
+  std::string Lines() const {
+    std::ifstream in(journalFile.path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  void TearDown() override { g_journalLines = nullptr; }
+  std::string LastLine() const {
+    std::string lines = Lines();
+    if (!lines.empty() && lines.back() == '\n') lines.pop_back();
+    return lines.substr(lines.rfind('\n') + 1);
+  }
 
   // Lets the queue run until the condition holds, blocking between messages
   // (a script's waits for the user are not asked).
@@ -57,7 +62,19 @@ class WindowsTest : public ::testing::Test {
     }
   }
 
-  std::string lines;
+  // Removed once the journal is closed.
+  struct TempFile {
+    std::filesystem::path path;
+    TempFile() {
+      char temp[MAX_PATH];
+      GetTempPathA(MAX_PATH, temp);
+      path = std::filesystem::path(temp) / ("nox-ui-" + std::to_string(GetCurrentProcessId()) + ".jsonl");
+    }
+    ~TempFile() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  } journalFile;
   Journal journal;
   Win32UserInterface ui{journal};
   Hand hand;
@@ -90,7 +107,6 @@ TEST_F(WindowsTest, MessageBoxesOfEveryKindShowTheirTextsAndButtonsAndJournalThe
   const std::string text = "Insert the disk \xA9 2 in A:\r\nthen press OK.";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.journalled);
-    lines.clear();
     hand.atBox = [&](MessageBoxWindow& box) {
       EXPECT_EQ(Text(box.Handle()), caption);
       EXPECT_EQ(Text(GetDlgItem(box.Handle(), kMessageTextId)), text);
@@ -107,7 +123,7 @@ TEST_F(WindowsTest, MessageBoxesOfEveryKindShowTheirTextsAndButtonsAndJournalThe
     };
     ui.SetUserWaits(&hand);
     EXPECT_EQ(ui.ShowMessage(c.kind, caption, text, c.buttons), c.answer);
-    EXPECT_NE(lines.find(c.journalled), std::string::npos) << lines;
+    EXPECT_NE(LastLine().find(c.journalled), std::string::npos) << LastLine();
   }
 }
 
@@ -245,6 +261,7 @@ TEST_F(WindowsTest, AScriptAnswersBoxesAndClicksTheRealButtons) {
   agreement.Visible = true;
   ui.RunModal(view.Handle(), "the agreement window", [&] { return !agreement.Visible; });
   EXPECT_EQ(agreement.ModalResult, TAgreementWin::Result::Ok);
+  const std::string lines = Lines();
   EXPECT_NE(lines.find(R"({"event":"command","line":1,"command":"answer Abort"})"), std::string::npos) << lines;
   EXPECT_NE(lines.find(R"({"event":"command","line":2,"command":"click AgreeBut"})"), std::string::npos);
 }
