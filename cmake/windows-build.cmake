@@ -25,3 +25,4 @@ add_subdirectory(tools/suite-win32)
 
 enable_testing()
 add_subdirectory(tests/windows)
+include(cmake/windows-setup.cmake)
