@@ -24,3 +24,12 @@ foreach(version win95 nt40)
             ${CMAKE_BINARY_DIR}/distribution ${NOX_TYPICAL_SCRIPTS}/${version}.script)
   set_tests_properties(setup.typical_${version} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180)
 endforeach()
+
+# The programs of the Wine benchmark (bench/wine.sh): Wine's own start-up,
+# and the processor time of the wait for a started program.
+add_executable(idle-program ${CMAKE_SOURCE_DIR}/bench/windows/idle_program.cpp)
+add_executable(program-wait ${CMAKE_SOURCE_DIR}/bench/windows/program_wait.cpp)
+target_link_libraries(program-wait PRIVATE nox_core)
+set_target_properties(idle-program program-wait PROPERTIES SUFFIX ".EXE" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+set_target_properties(idle-program PROPERTIES OUTPUT_NAME IDLE)
+set_target_properties(program-wait PROPERTIES OUTPUT_NAME WAIT)
