@@ -40,6 +40,9 @@ trap 'exit 130' INT TERM
 
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# A - B, and A / B, in floating point.
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", a - b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # The Linux build: a fresh demo machine for each run, timed from the start
@@ -52,7 +55,7 @@ linux_run() {
   "$linux/bin/noxwall-setup-headless" --machine "$scratch/machine" --script "$script" >/dev/null
   end=$(now)
   "$linux/bin/noxwall-machine" progman "$scratch/machine" stop >/dev/null
-  echo "$end - $start" | bc
+  minus "$end" "$start"
 }
 
 bash tests/windows/wine-session.sh start "$session" >/dev/null
@@ -80,7 +83,7 @@ wine_setup_run() {
   end=$(now)
   wineserver -k 2>/dev/null || true
   rm -rf "$prefix"
-  echo "$end - $start" | bc
+  minus "$end" "$start"
 }
 
 # Wine's own start-up: an empty program in the session's prefix, with its
@@ -90,7 +93,7 @@ wine_empty_run() {
   start=$(now)
   wine "$(windows_path "$PWD/$windows/bench/IDLE.EXE")" >/dev/null 2>&1
   end=$(now)
-  echo "$end - $start" | bc
+  minus "$end" "$start"
 }
 
 linux_time=$(for _ in $(seq "$runs"); do linux_run; done | median)
@@ -103,9 +106,9 @@ printf 'scripted Typical installation, median of %d runs\n' "$runs"
 printf '  %-44s %7.3f s\n' "Linux build (noxwall-setup-headless)" "$linux_time"
 printf '  %-44s %7.3f s\n' "Windows build under Wine (SETUP.EXE)" "$wine_time"
 printf '  %-44s %7.3f s\n' "reference: wine start of an empty program" "$wine_start"
-net=$(echo "$wine_time - $wine_start" | bc)
+net=$(minus "$wine_time" "$wine_start")
 printf '  %-44s %7.3f s = %.2fx the Linux run (goal: 2x)\n' "under Wine, its start-up taken off" "$net" \
-  "$(echo "$net / $linux_time" | bc -l)"
+  "$(ratio "$net" "$linux_time")"
 
 echo "waiting 5 s for a started program under Wine (goal: under 1 % of one CPU)"
 wine "$(windows_path "$PWD/$windows/bench/WAIT.EXE")" "$(windows_path "$PWD/$windows/bench/IDLE.EXE")" 5000 |
