@@ -4,6 +4,11 @@
 
 #include "platform/file_system.h"
 
+// The Windows headers name the system's own service by the routine's name.
+#ifdef WritePrivateProfileString
+#undef WritePrivateProfileString
+#endif
+
 namespace nox {
 
 // What a left-over work file of an INI file ("<file>$") came to.

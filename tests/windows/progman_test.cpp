@@ -8,12 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/dde_client.h"
+#include "platform/dde_client.h"
 #include "platform/win32/progman_mend.h"
+#include "platform/win32/win32_machine.h"
+#include "support/message_loop_ui.h"
 #include "support/wine_test_env.h"
 
-namespace nox::win32 {
+namespace nox {
 namespace {
+
+using win32::CommandName;
+using win32::FirstArgument;
+using win32::ShowGroupMend;
+using win32::WithFirstArgument;
 
 TEST(ProgmanMend, CommandTextsAreTakenApartAndMended) {
   const struct {
@@ -51,49 +58,43 @@ TEST(ProgmanMend, OnlyAnAddItemAfterAShowGroupOfAnotherNameIsMendedAndItsShowGro
   EXPECT_FALSE(byName.Refused(R"([AddItem("X.EXE","X")])")) << "a ShowGroup by the name leaves nothing to mend";
 }
 
-// Runs this thread's messages until `done` holds or ten seconds pass.
-template <class Done>
-bool PumpUntil(Done done) {
-  const DWORD until = GetTickCount() + 10000;
-  while (!done()) {
-    const DWORD now = GetTickCount();
-    if (static_cast<LONG>(until - now) <= 0) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, until - now, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-  }
-  return true;
-}
-
 std::string ProgramsFolder() {
   char path[MAX_PATH] = "";
   SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, 0, path);
   return path;
 }
 
-TEST(Progman, EmptyTopicIsAnsweredThroughTheProgmanTopic) {
-  DdeClient client([](const DdeNotification&) {});
+class Progman : public ::testing::Test {
+ protected:
+  Win32Machine machine;
+  test::MessageLoopUi ui;
+};
+
+TEST_F(Progman, EmptyTopicIsAnsweredThroughTheProgmanTopic) {
+  DdeClient client(machine, ui, [](const DdeNotification&) {});
   DdeString service = client.CreateStringHandle("PROGMAN");
   DdeString topic = client.CreateStringHandle("");
   DdeConv conv = client.Connect(service, topic, DdeContext{});
-  ASSERT_NE(conv, nullptr) << "DDEML error 0x" << std::hex << client.LastError();
+  ASSERT_NE(conv, 0u) << client.LastError();
   const std::optional<DdeConvInfo> info = client.QueryConvInfo(conv);
   ASSERT_TRUE(info);
   EXPECT_EQ(lstrcmpiA(info->topic.c_str(), "PROGMAN"), 0) << info->topic;
   EXPECT_TRUE(client.Disconnect(conv));
-  client.FreeStringHandle(service);
   client.FreeStringHandle(topic);
+
+  DdeString none = client.CreateStringHandle("NOXNOSUCH");
+  EXPECT_EQ(client.Connect(none, client.CreateStringHandle(""), DdeContext{}), 0u);
+  EXPECT_NE(client.LastError().find("no server of NOXNOSUCH"), std::string::npos) << client.LastError();
+  client.FreeStringHandle(none);
+  client.FreeStringHandle(service);
 }
 
 // The group as the installation sends it: asynchronous executes, one after
 // the other without waiting, ShowGroup naming the group's file.
-TEST(Progman, GroupIsMadeWithItsItemsAndEveryCommandAcknowledged) {
+TEST_F(Progman, GroupIsMadeWithItsItemsAndEveryCommandAcknowledged) {
   std::map<DdeTransactionId, bool> outcomes;
   int userSeen = 0;
-  DdeClient client([&](const DdeNotification& n) {
+  DdeClient client(machine, ui, [&](const DdeNotification& n) {
     if (n.kind != DdeNotificationKind::TransactionComplete) return;
     outcomes[n.transaction] = n.succeeded;
     userSeen += n.user == &outcomes ? 1 : 0;
@@ -101,7 +102,7 @@ TEST(Progman, GroupIsMadeWithItsItemsAndEveryCommandAcknowledged) {
   DdeString service = client.CreateStringHandle("PROGMAN");
   DdeString topic = client.CreateStringHandle("");
   DdeConv conv = client.Connect(service, topic, DdeContext{});
-  ASSERT_NE(conv, nullptr);
+  ASSERT_NE(conv, 0u) << client.LastError();
   ASSERT_TRUE(client.SetUserHandle(conv, &outcomes));
 
   const std::string bin = test::BinDir();
@@ -115,12 +116,13 @@ TEST(Progman, GroupIsMadeWithItsItemsAndEveryCommandAcknowledged) {
   std::vector<DdeTransactionId> ids;
   for (const std::string& command : commands) {
     DdeData data = client.CreateDataHandle(std::string_view(command.c_str(), command.size() + 1), kCfText);
-    ASSERT_NE(data, nullptr);
-    const DdeTransactionId id = client.ClientTransaction(data, conv, nullptr, DdeTransaction::Execute, kTimeoutAsync);
+    ASSERT_NE(data, 0u);
+    const DdeTransactionId id = client.ClientTransaction(data, conv, 0, DdeTransaction::Execute, kTimeoutAsync);
     ASSERT_NE(id, 0u) << command;
     ids.push_back(id);
   }
-  ASSERT_TRUE(PumpUntil([&] { return outcomes.size() >= ids.size(); })) << outcomes.size() << " completions";
+  EXPECT_TRUE(outcomes.empty()) << "completions come only while events are let run";
+  ASSERT_TRUE(ui.RunUntil([&] { return outcomes.size() >= ids.size(); })) << outcomes.size() << " completions";
   for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_TRUE(outcomes[ids[i]]) << commands[i];
   EXPECT_EQ(outcomes.size(), ids.size()) << "one completion per command; the mend's ShowGroup has none";
   EXPECT_EQ(userSeen, static_cast<int>(ids.size()));
@@ -135,4 +137,4 @@ TEST(Progman, GroupIsMadeWithItsItemsAndEveryCommandAcknowledged) {
 }
 
 }  // namespace
-}  // namespace nox::win32
+}  // namespace nox
