@@ -11,3 +11,13 @@ target_link_libraries(nox_win32_ui PUBLIC nox_core user32 gdi32 comctl32)
 # The pictures: an object that every program showing the windows links.
 set(NOX_WIN32_UI_RESOURCES ${CMAKE_SOURCE_DIR}/resources/setup_win32.rc)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows-ui ${CMAKE_BINARY_DIR}/tests/windows-ui)
+
+# SETUP.EXE shows these windows.
+target_link_libraries(setup-exe PRIVATE nox_win32_ui)
+target_sources(setup-exe PRIVATE ${NOX_WIN32_UI_RESOURCES})
+
+# A Custom installation clicked through the real windows by a script.
+add_test(NAME setup.custom_windows_win95
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/windows/wine_install.sh ${CMAKE_BINARY_DIR}/wine-session win95
+          ${CMAKE_BINARY_DIR}/distribution ${CMAKE_SOURCE_DIR}/tests/windows-ui/custom.script)
+set_tests_properties(setup.custom_windows_win95 PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180)

@@ -38,7 +38,9 @@ const ControlBox& BoxOf(const char* name) {
   return kLayout[0];
 }
 
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// Not WS_CLIPCHILDREN: the group box of InstallType is drawn over the
+// window's own background.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = 0;
 constexpr RECT kPicture{8, 8, 8 + 150, 8 + 330};
 
@@ -206,7 +208,9 @@ HBRUSH MainWinView::ColourOf(HWND control, HDC dc) {
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     return GetSysColorBrush(COLOR_WINDOW);
   }
-  return nullptr;
+  // Labels, boxes and buttons sit on the window's face.
+  SetBkColor(dc, GetSysColor(COLOR_3DFACE));
+  return GetSysColorBrush(COLOR_3DFACE);
 }
 
 void MainWinView::OnCommand(int id, int code) {
@@ -263,11 +267,8 @@ LRESULT MainWinView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case DM_GETDEFID:
       return MAKELRESULT(Id("Forward_But"), DC_HASDEFID);
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-      if (HBRUSH brush = ColourOf(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam))) {
-        return reinterpret_cast<LRESULT>(brush);
-      }
-      break;
+    case WM_CTLCOLORBTN:
+      return reinterpret_cast<LRESULT>(ColourOf(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       picture_.Draw(item->hDC, 0, 0, kPicture.right - kPicture.left, kPicture.bottom - kPicture.top);

@@ -31,7 +31,11 @@ class HeadlessSetup : public SetupRun {
     StopProgramManager();
     Played played{run.code, {}, run.err};
     std::istringstream lines(Slurp(temp / "journal.jsonl"));
-    for (std::string line; std::getline(lines, line);) played.journal.push_back(line);
+    // Program Manager's replies come whenever its process gets to them: when
+    // events run, they are journalled in between the other events.
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(R"("event":"ddeReply")") == std::string::npos) played.journal.push_back(line);
+    }
     return played;
   }
 
