@@ -21,3 +21,8 @@ add_test(NAME setup.custom_windows_win95
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/windows/wine_install.sh ${CMAKE_BINARY_DIR}/wine-session win95
           ${CMAKE_BINARY_DIR}/distribution ${CMAKE_SOURCE_DIR}/tests/windows-ui/custom.script)
 set_tests_properties(setup.custom_windows_win95 PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180)
+
+# The reference of the start-up benchmark (bench/wine_startup.sh): one bare
+# window on the screen.
+add_executable(bare-window ${CMAKE_SOURCE_DIR}/bench/windows/bare_window.cpp)
+set_target_properties(bare-window PROPERTIES OUTPUT_NAME BARE SUFFIX ".EXE" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
