@@ -159,7 +159,9 @@ TEST_F(Files, FindMasksLetThroughOnlyTheirKindsOfEntry) {
   // The volume label alone lists no files, whatever the label.
   const std::set<std::string> labels = Found(files, "C:\\*.*", kAttrVolumeLabel, error);
   EXPECT_LE(labels.size(), 1u);
-  if (!labels.empty()) EXPECT_EQ(*labels.begin(), files.VolumeLabel('C').value);
+  if (!labels.empty()) {
+    EXPECT_EQ(*labels.begin(), files.VolumeLabel('C').value);
+  }
 }
 
 TEST_F(Files, DriveTypesFreeSpaceAndTheSystemsOwnShortNames) {
@@ -224,7 +226,9 @@ TEST_F(Files, ProfileWriteStoppedAtEachStepLosesNothing) {
   for (const auto& c : cases) {
     const std::string ini = WorkDir() + "\\" + c.point + (c.existed ? "-OLD.INI" : "-NEW.INI");
     const std::string old = "[S]\r\nK=old\r\n";
-    if (c.existed) ASSERT_EQ(WriteWholeFile(files, ini, old), kErrorSuccess);
+    if (c.existed) {
+      ASSERT_EQ(WriteWholeFile(files, ini, old), kErrorSuccess);
+    }
     SetEnvironmentVariableA("NOX_CRASH_AT", c.point);
     Win32Machine runner;
     Result<Process> started = ShellExecuteOpen(runner, child, "profile \"" + ini + "\" S K new", ShowMode::Hide);
