@@ -68,6 +68,9 @@ TEST_F(Files, AttributesAreTheDosBitsAndGuardReadOnlyFiles) {
   // Wine adds the archive bit of its own.
   EXPECT_EQ(files.GetAttributes(dir + "\\RO.TXT").value & ~kAttrArchive, kAttrReadOnly | kAttrHidden);
 
+  EXPECT_EQ(files.Open(dir + "\\RO.TXT", OpenMode::ReadWrite).error, kErrorAccessDenied);
+  EXPECT_EQ(files.Create(dir + "\\RO.TXT").error, kErrorAccessDenied);
+  EXPECT_TRUE(files.Open(dir + "\\RO.TXT", OpenMode::Read).ok());
   EXPECT_EQ(files.Delete(dir + "\\RO.TXT"), kErrorAccessDenied);
   EXPECT_EQ(files.Rename(dir + "\\RO.TXT", dir + "\\MOVED.TXT"), kErrorAccessDenied);
   EXPECT_EQ(files.Rename(dir + "\\OTHER.TXT", dir + "\\RO.TXT"), kErrorAlreadyExists);
