@@ -68,6 +68,9 @@ TEST_F(Files, AttributesAreTheDosBitsAndGuardReadOnlyFiles) {
   // Wine adds the archive bit of its own.
   EXPECT_EQ(files.GetAttributes(dir + "\\RO.TXT").value & ~kAttrArchive, kAttrReadOnly | kAttrHidden);
 
+  EXPECT_EQ(files.Open(dir + "\\RO.TXT", OpenMode::ReadWrite).error, kErrorAccessDenied);
+  EXPECT_EQ(files.Create(dir + "\\RO.TXT").error, kErrorAccessDenied);
+  EXPECT_TRUE(files.Open(dir + "\\RO.TXT", OpenMode::Read).ok());
   EXPECT_EQ(files.Delete(dir + "\\RO.TXT"), kErrorAccessDenied);
   EXPECT_EQ(files.Rename(dir + "\\RO.TXT", dir + "\\MOVED.TXT"), kErrorAccessDenied);
   EXPECT_EQ(files.Rename(dir + "\\OTHER.TXT", dir + "\\RO.TXT"), kErrorAlreadyExists);
@@ -159,7 +162,9 @@ TEST_F(Files, FindMasksLetThroughOnlyTheirKindsOfEntry) {
   // The volume label alone lists no files, whatever the label.
   const std::set<std::string> labels = Found(files, "C:\\*.*", kAttrVolumeLabel, error);
   EXPECT_LE(labels.size(), 1u);
-  if (!labels.empty()) EXPECT_EQ(*labels.begin(), files.VolumeLabel('C').value);
+  if (!labels.empty()) {
+    EXPECT_EQ(*labels.begin(), files.VolumeLabel('C').value);
+  }
 }
 
 TEST_F(Files, DriveTypesFreeSpaceAndTheSystemsOwnShortNames) {
@@ -224,7 +229,9 @@ TEST_F(Files, ProfileWriteStoppedAtEachStepLosesNothing) {
   for (const auto& c : cases) {
     const std::string ini = WorkDir() + "\\" + c.point + (c.existed ? "-OLD.INI" : "-NEW.INI");
     const std::string old = "[S]\r\nK=old\r\n";
-    if (c.existed) ASSERT_EQ(WriteWholeFile(files, ini, old), kErrorSuccess);
+    if (c.existed) {
+      ASSERT_EQ(WriteWholeFile(files, ini, old), kErrorSuccess);
+    }
     SetEnvironmentVariableA("NOX_CRASH_AT", c.point);
     Win32Machine runner;
     Result<Process> started = ShellExecuteOpen(runner, child, "profile \"" + ini + "\" S K new", ShowMode::Hide);

@@ -114,10 +114,11 @@ DdeClient::Impl::Impl(Callback givenCallback) : callback(std::move(givenCallback
 }
 
 DdeClient::Impl::~Impl() {
-  for (const auto& [conv, conversation] : conversations) DdeDisconnect(ToHconv(conv));
-  conversations.clear();
-  for (const auto& [handle, bytes] : data) DdeFreeDataHandle(reinterpret_cast<HDDEDATA>(handle));
+  // No notification reaches a client that is going.
   gClient = nullptr;
+  const std::map<DdeConv, Conversation> open = std::move(conversations);
+  for (const auto& [conv, conversation] : open) DdeDisconnect(ToHconv(conv));
+  for (const auto& [handle, bytes] : data) DdeFreeDataHandle(reinterpret_cast<HDDEDATA>(handle));
   if (window != nullptr) DestroyWindow(window);
   DdeUninitialize(instance);
 }

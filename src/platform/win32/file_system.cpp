@@ -69,6 +69,13 @@ Result<DosFile::State> Opened(HANDLE handle) {
   return Success(DosFile::State{handle});
 }
 
+// A read-only file is refused for writing: Windows refuses it, but Wine
+// lets a user who may write every host file (root) write it.
+bool IsReadOnly(const std::string& path) {
+  const std::optional<DWORD> attributes = AttributesOf(path);
+  return attributes && (*attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY;
+}
+
 }  // namespace
 
 FileSystem::FileSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -77,6 +84,7 @@ FileSystem::~FileSystem() = default;
 
 Result<DosFile> FileSystem::Open(std::string_view path, OpenMode mode) {
   const std::string name(path);
+  if (mode != OpenMode::Read && IsReadOnly(name)) return Failure<DosFile>(kErrorAccessDenied);
   Result<DosFile::State> opened =
       Opened(CreateFileA(name.c_str(), Access(mode), kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!opened.ok()) return Failure<DosFile>(opened.error);
@@ -85,6 +93,7 @@ Result<DosFile> FileSystem::Open(std::string_view path, OpenMode mode) {
 
 Result<DosFile> FileSystem::Create(std::string_view path) {
   const std::string name(path);
+  if (IsReadOnly(name)) return Failure<DosFile>(kErrorAccessDenied);
   HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   // Windows NT refuses to replace a hidden or system file unless asked with
