@@ -78,7 +78,7 @@ wine_setup_run() {
   wine reg add 'HKLM\Software\Wine\Drives' /v 'd:' /d cdrom /f >/dev/null
   wine reg add 'HKLM\Software\Wine\Drives' /v 'a:' /d floppy /f >/dev/null
   start=$(now)
-  wine 'D:\SETUP.EXE' --script "$(windows_path "$script")" --record-restart "$(windows_path "$scratch/restart.txt")" \
+  wine 'D:\SETUP.EXE' --headless --script "$(windows_path "$script")" --record-restart "$(windows_path "$scratch/restart.txt")" \
     --journal "$(windows_path "$scratch/journal.jsonl")" >/dev/null 2>&1
   end=$(now)
   wineserver -k 2>/dev/null || true
@@ -104,7 +104,7 @@ wine_start=$(for _ in $(seq "$runs"); do wine_empty_run; done | median)
 
 printf 'scripted Typical installation, median of %d runs\n' "$runs"
 printf '  %-44s %7.3f s\n' "Linux build (noxwall-setup-headless)" "$linux_time"
-printf '  %-44s %7.3f s\n' "Windows build under Wine (SETUP.EXE)" "$wine_time"
+printf '  %-44s %7.3f s\n' "Windows build under Wine (SETUP.EXE --headless)" "$wine_time"
 printf '  %-44s %7.3f s\n' "reference: wine start of an empty program" "$wine_start"
 net=$(minus "$wine_time" "$wine_start")
 printf '  %-44s %7.3f s = %sx the Linux run (goal: 2x)\n' "under Wine, its start-up taken off" "$net" \

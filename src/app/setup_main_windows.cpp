@@ -1,6 +1,6 @@
 // SETUP.EXE: the setup program of the Windows build, on the computer it runs
-// on. Until the program has windows of its own on this system, it runs
-// under a script only, its user played as noxwall-setup's scripts play it.
+// on, with its windows in plain Win32; a script may play its user on them,
+// or (--headless) on the windows' logic alone.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "app/host_options.h"
 #include "app/run_journal.h"
 #include "app/script.h"
+#include "app/setup_application_win32.h"
 #include "platform/win32/win32_machine.h"
 
 namespace {
@@ -23,15 +24,19 @@ int Fail(const std::string& message) {
 }
 
 constexpr const char* kUsage =
-    "Usage: SETUP.EXE --script FILE [OPTIONS] [--] [/B] [/LAN]\n"
+    "Usage: SETUP.EXE [OPTIONS] [--] [/B] [/LAN]\n"
     "\n"
-    "Installs NOXWALL on this computer, the user played by a script (one\n"
-    "command a line, as for noxwall-setup). /B and /LAN are the program's own\n"
-    "command line. Paths are Windows paths (C:\\..., or Z:\\... under Wine).\n"
+    "Installs NOXWALL on this computer. The user clicks through its windows, or\n"
+    "a script plays the user on them (one command a line, as for\n"
+    "noxwall-setup). /B and /LAN are the program's own command line. Paths are\n"
+    "Windows paths (C:\\..., or Z:\\... under Wine).\n"
     "\n"
     "Options:\n"
-    "  --script FILE          play the user from FILE (required)\n"
+    "  --script FILE          play the user from FILE\n"
     "  --journal FILE         write what happens as JSON Lines to FILE\n"
+    "  --screenshots DIR      save a PNG of each window, page and message box\n"
+    "  --headless             no windows: the script plays the user on the\n"
+    "                         windows' logic alone (needs --script)\n"
     "  --record-restart FILE  append a restart that the user accepted to FILE\n"
     "                         instead of restarting the computer\n"
     "  --help                 show this text\n"
@@ -45,12 +50,18 @@ constexpr const char* kUsage =
 // before the shared ones are read.
 struct OwnOptions {
   std::optional<std::filesystem::path> restartRecord;
+  bool headless = false;
   std::optional<std::string> error;
 };
 
 OwnOptions TakeOwnOptions(std::vector<std::string>& args) {
   OwnOptions own;
   for (std::size_t i = 0; i < args.size() && args[i].rfind("--", 0) == 0 && args[i] != "--";) {
+    if (args[i] == "--headless") {
+      own.headless = true;
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
     if (args[i] != "--record-restart") {
       // A shared option's value is skipped with it.
       const bool takesValue = args[i].find('=') == std::string::npos && args[i] != "--help" &&
@@ -90,15 +101,19 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (options.machine || options.exe || options.screenshots || options.display) {
-    return Fail("this program installs on the computer it runs on: --machine, --exe, --screenshots and "
-                "--display are options of the Linux build");
+  if (options.machine || options.exe || options.display) {
+    return Fail("this program installs on the computer it runs on: --machine, --exe and --display are "
+                "options of the Linux build");
   }
-  if (!options.script) {
-    return Fail("this build has no windows yet: run it with --script FILE (see --help)");
+  if (own.headless && (!options.script || options.screenshots)) {
+    return Fail("--headless needs --script FILE, and has no windows to picture (see --help)");
   }
-  auto script = nox::LoadScript(*options.script);
-  if (auto* error = std::get_if<std::string>(&script)) return Fail(*error);
+  std::vector<nox::ScriptCommand> commands;
+  if (options.script) {
+    auto script = nox::LoadScript(*options.script);
+    if (auto* error = std::get_if<std::string>(&script)) return Fail(*error);
+    commands = std::get<std::vector<nox::ScriptCommand>>(std::move(script));
+  }
 
   nox::Win32MachineOptions machineOptions;
   machineOptions.restartRecord = own.restartRecord;
@@ -109,12 +124,16 @@ int main(int argc, char** argv) {
   }
   // The drives of a real computer change their media by hand.
   nox::ScriptPlayer player(
-      std::get<std::vector<nox::ScriptCommand>>(std::move(script)), journal, &machine.Files(),
+      std::move(commands), journal, &machine.Files(),
       [](char, const std::optional<std::filesystem::path>&) {
         return std::string("the script cannot change a medium on this computer: insert it by hand");
       },
       std::filesystem::current_path(), kProgram);
   // The command line is in the code page of the system already.
+  if (!own.headless) {
+    nox::RunWindowed(machine, journal, options.script ? &player : nullptr, options.screenshots, OwnPath(),
+                     options.programArguments);
+  }
   nox::RunHeadless(machine, journal, player, OwnPath(), options.programArguments, GetSystemMetrics(SM_CXSCREEN),
                    GetSystemMetrics(SM_CYSCREEN));
 }

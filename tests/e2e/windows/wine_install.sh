@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A scripted Typical installation of the Windows build under Wine: the
+# A headless scripted Typical installation of the Windows build under Wine: the
 # distribution on a CD-ROM in D:, a blank diskette in A:, a fresh copy of the
 # Wine session's prefix with the given Windows version. Checks the journal,
 # the registry through `wine reg query`, the installed files and the
@@ -50,7 +50,7 @@ wine reg add 'HKLM\Software\Wine\Drives' /v 'a:' /d floppy /f >/dev/null
 
 cp "$script" "$work/run.script"
 journal="$work/journal.jsonl"
-wine 'D:\SETUP.EXE' --script "$(windows_path "$work/run.script")" --journal "$(windows_path "$journal")" \
+wine 'D:\SETUP.EXE' --headless --script "$(windows_path "$work/run.script")" --journal "$(windows_path "$journal")" \
   --record-restart "$(windows_path "$work/restart.txt")" >"$work/out.txt" 2>&1
 code=$?
 [ "$code" -eq 0 ] || fail "SETUP.EXE ended with $code: $(cat "$work/out.txt")"
