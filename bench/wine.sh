@@ -78,8 +78,8 @@ wine_setup_run() {
   wine reg add 'HKLM\Software\Wine\Drives' /v 'd:' /d cdrom /f >/dev/null
   wine reg add 'HKLM\Software\Wine\Drives' /v 'a:' /d floppy /f >/dev/null
   start=$(now)
-  wine 'D:\SETUP.EXE' --script "$(windows_path "$script")" --record-restart "$(windows_path "$scratch/restart.txt")" \
-    >/dev/null 2>&1
+  wine 'D:\SETUP.EXE' --headless --script "$(windows_path "$script")" --record-restart "$(windows_path "$scratch/restart.txt")" \
+    --journal "$(windows_path "$scratch/journal.jsonl")" >/dev/null 2>&1
   end=$(now)
   wineserver -k 2>/dev/null || true
   rm -rf "$prefix"
@@ -104,11 +104,17 @@ wine_start=$(for _ in $(seq "$runs"); do wine_empty_run; done | median)
 
 printf 'scripted Typical installation, median of %d runs\n' "$runs"
 printf '  %-44s %7.3f s\n' "Linux build (noxwall-setup-headless)" "$linux_time"
-printf '  %-44s %7.3f s\n' "Windows build under Wine (SETUP.EXE)" "$wine_time"
+printf '  %-44s %7.3f s\n' "Windows build under Wine (SETUP.EXE --headless)" "$wine_time"
 printf '  %-44s %7.3f s\n' "reference: wine start of an empty program" "$wine_start"
 net=$(minus "$wine_time" "$wine_start")
-printf '  %-44s %7.3f s = %.2fx the Linux run (goal: 2x)\n' "under Wine, its start-up taken off" "$net" \
+printf '  %-44s %7.3f s = %sx the Linux run (goal: 2x)\n' "under Wine, its start-up taken off" "$net" \
   "$(ratio "$net" "$linux_time")"
+# The suite's programs that the installation starts are Wine processes too.
+starts=$((1 + $(grep -c '"event":"run"' "$scratch/journal.jsonl")))
+all_starts=$(awk -v n="$starts" -v t="$wine_start" 'BEGIN { print n * t }')
+net_all=$(minus "$wine_time" "$all_starts")
+printf '  %-44s %7.3f s = %sx the Linux run\n' "... and the start-up of each of its $starts processes" "$net_all" \
+  "$(ratio "$net_all" "$linux_time")"
 
 echo "waiting 5 s for a started program under Wine (goal: under 1 % of one CPU)"
 wine "$(windows_path "$PWD/$windows/bench/WAIT.EXE")" "$(windows_path "$PWD/$windows/bench/IDLE.EXE")" 5000 |

@@ -7,10 +7,11 @@ target_link_options(setup-exe PRIVATE -s)
 set_target_properties(setup-exe PROPERTIES OUTPUT_NAME SETUP SUFFIX ".EXE"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-# A Typical installation from the distribution on a CD-ROM in D:, in a copy
-# of the Wine session's prefix per Windows version: on Windows 95 it ends
-# with Exit, on Windows NT with an accepted restart (recorded, not carried
-# out). The distribution is laid out by scripts/make-windows-distribution.sh.
+# A headless Typical installation from the distribution on a CD-ROM in D:,
+# in a copy of the Wine session's prefix per Windows version: on Windows 95
+# it ends with Exit, on Windows NT with an accepted restart (recorded, not
+# carried out). The distribution is laid out by
+# scripts/make-windows-distribution.sh.
 set(NOX_WINE_SESSION_DIR ${CMAKE_BINARY_DIR}/wine-session)
 set(NOX_TYPICAL_SCRIPTS ${CMAKE_BINARY_DIR}/typical-scripts)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/share/demo.script)
@@ -21,7 +22,7 @@ file(WRITE ${NOX_TYPICAL_SCRIPTS}/nt40.script "${NOX_RESTART_SCRIPT}")
 foreach(version win95 nt40)
   add_test(NAME setup.typical_${version}
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/windows/wine_install.sh ${NOX_WINE_SESSION_DIR} ${version}
-            ${CMAKE_BINARY_DIR}/distribution ${NOX_TYPICAL_SCRIPTS}/${version}.script)
+            ${CMAKE_BINARY_DIR}/distribution ${NOX_TYPICAL_SCRIPTS}/${version}.script --headless)
   set_tests_properties(setup.typical_${version} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180)
 endforeach()
 

@@ -16,7 +16,15 @@ add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows-ui ${CMAKE_BINARY_DIR}/tests/
 target_link_libraries(setup-exe PRIVATE nox_win32_ui)
 target_sources(setup-exe PRIVATE ${NOX_WIN32_UI_RESOURCES})
 
-# A Custom installation clicked through the real windows by a script.
+# Installations clicked through the real windows by a script: the Typical
+# one on both systems (on NT it ends with a restart, recorded), and a Custom
+# one that sets every kind of control.
+foreach(version win95 nt40)
+  add_test(NAME setup.typical_windows_${version}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/windows/wine_install.sh ${CMAKE_BINARY_DIR}/wine-session ${version}
+            ${CMAKE_BINARY_DIR}/distribution ${NOX_TYPICAL_SCRIPTS}/${version}.script)
+  set_tests_properties(setup.typical_windows_${version} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180)
+endforeach()
 add_test(NAME setup.custom_windows_win95
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/windows/wine_install.sh ${CMAKE_BINARY_DIR}/wine-session win95
           ${CMAKE_BINARY_DIR}/distribution ${CMAKE_SOURCE_DIR}/tests/windows-ui/custom.script)

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
   const double wallStart = WallSeconds(), cpuStart = CpuSeconds();
   const bool started =
       nox::RunProgram(session, argv[1], std::string(argv[2]), nox::ShowMode::Normal, nox::ProgramWait::UntilEnd);
-  const double cpu = CpuSeconds() - cpuStart, wall = WallSeconds() - wallStart;
+  // The system counts processor time in ticks: a wait that used none may
+  // read a hair below zero.
+  const double cpu = std::max(0.0, CpuSeconds() - cpuStart), wall = WallSeconds() - wallStart;
   std::printf("%-34s %6.2f s waited, %8.4f s of processor time = %7.3f %% of one CPU\n",
               "RunProgram under Wine", wall, cpu, 100.0 * cpu / wall);
   return started && cpu < 0.01 * wall ? 0 : 1;

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# A scripted Typical installation of the Windows build under Wine: the
+# A scripted installation of the Windows build under Wine: the
 # distribution on a CD-ROM in D:, a blank diskette in A:, a fresh copy of the
 # Wine session's prefix with the given Windows version. Checks the journal,
 # the registry through `wine reg query`, the installed files and the
 # group's shortcuts in Wine's Start Menu. Its wineserver is always stopped.
 #
-#   wine_install.sh SESSION VERSION DISTRIBUTION SCRIPT
+#   wine_install.sh SESSION VERSION DISTRIBUTION SCRIPT [SETUP-OPTION...]
 #
 # SESSION is the directory of tests/windows/wine-session.sh; VERSION win95
-# or nt40. On NT the run ends with an accepted restart, which SETUP.EXE
-# records instead of carrying out.
+# or nt40; the options go to SETUP.EXE (--headless: without windows). A
+# restart that the script accepts is recorded, not carried out.
 set -uo pipefail
 session=${1:?usage: wine_install.sh SESSION VERSION DISTRIBUTION SCRIPT}
 version=${2:?}
 distribution=${3:?}
 script=${4:?}
+shift 4
 [ -s "$session/display" ] || { echo "no Wine session in $session" >&2; exit 2; }
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -50,7 +51,7 @@ wine reg add 'HKLM\Software\Wine\Drives' /v 'a:' /d floppy /f >/dev/null
 
 cp "$script" "$work/run.script"
 journal="$work/journal.jsonl"
-wine 'D:\SETUP.EXE' --script "$(windows_path "$work/run.script")" --journal "$(windows_path "$journal")" \
+wine 'D:\SETUP.EXE' "$@" --script "$(windows_path "$work/run.script")" --journal "$(windows_path "$journal")" \
   --record-restart "$(windows_path "$work/restart.txt")" >"$work/out.txt" 2>&1
 code=$?
 [ "$code" -eq 0 ] || fail "SETUP.EXE ended with $code: $(cat "$work/out.txt")"
