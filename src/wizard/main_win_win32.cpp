@@ -277,6 +277,10 @@ LRESULT MainWinView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED && !minimizing_) OnMinimized();
       break;
+    case WM_SHOWWINDOW:
+      // The application comes back as a whole with the background window.
+      if (wParam != FALSE && lParam == SW_PARENTOPENING) model_.session.ApplicationMinimized = false;
+      break;
     case WM_CLOSE:
       RunHandler([this] { model_.FormClose(); });
       return 0;
