@@ -266,7 +266,7 @@ TEST_F(WindowsTest, AScriptAnswersBoxesAndClicksTheRealButtons) {
   EXPECT_NE(lines.find(R"({"event":"command","line":2,"command":"click AgreeBut"})"), std::string::npos);
 }
 
-TEST_F(WindowsTest, ScriptMistakesAndTheirEndEndTheRun) {
+TEST_F(WindowsTest, AScriptThatDoesNotFitOrRunsOutEndsTheRun) {
   auto run = [&](const char* text) {
     ScriptPlayer player(std::get<std::vector<ScriptCommand>>(ParseScript(text)), journal, nullptr, {}, {}, "test");
     ScriptDriverWin32 driver(player, ui);
