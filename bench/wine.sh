@@ -103,17 +103,17 @@ wineserver -p5 >/dev/null 2>&1 </dev/null
 wine_start=$(for _ in $(seq "$runs"); do wine_empty_run; done | median)
 
 printf 'scripted Typical installation, median of %d runs\n' "$runs"
-printf '  %-44s %7.3f s\n' "Linux build (noxwall-setup-headless)" "$linux_time"
-printf '  %-44s %7.3f s\n' "Windows build under Wine (SETUP.EXE --headless)" "$wine_time"
-printf '  %-44s %7.3f s\n' "reference: wine start of an empty program" "$wine_start"
+printf '  %-50s %7.3f s\n' "Linux build (noxwall-setup-headless)" "$linux_time"
+printf '  %-50s %7.3f s\n' "Windows build under Wine (SETUP.EXE --headless)" "$wine_time"
+printf '  %-50s %7.3f s\n' "reference: wine start of an empty program" "$wine_start"
 net=$(minus "$wine_time" "$wine_start")
-printf '  %-44s %7.3f s = %sx the Linux run (goal: 2x)\n' "under Wine, its start-up taken off" "$net" \
+printf '  %-50s %7.3f s = %sx the Linux run (goal: 2x)\n' "under Wine, its start-up taken off" "$net" \
   "$(ratio "$net" "$linux_time")"
 # The suite's programs that the installation starts are Wine processes too.
 starts=$((1 + $(grep -c '"event":"run"' "$scratch/journal.jsonl")))
 all_starts=$(awk -v n="$starts" -v t="$wine_start" 'BEGIN { print n * t }')
 net_all=$(minus "$wine_time" "$all_starts")
-printf '  %-44s %7.3f s = %sx the Linux run\n' "... and the start-up of each of its $starts processes" "$net_all" \
+printf '  %-50s %7.3f s = %sx the Linux run\n' "... and the start-up of each of its $starts processes" "$net_all" \
   "$(ratio "$net_all" "$linux_time")"
 
 echo "waiting 5 s for a started program under Wine (goal: under 1 % of one CPU)"
