@@ -3,10 +3,12 @@
 // or (--headless) on the windows' logic alone.
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/diskette_folder.h"
 #include "app/headless_setup.h"
 #include "app/host_options.h"
 #include "app/run_journal.h"
@@ -39,6 +41,11 @@ constexpr const char* kUsage =
     "                         windows' logic alone (needs --script)\n"
     "  --record-restart FILE  append a restart that the user accepted to FILE\n"
     "                         instead of restarting the computer\n"
+    "  --diskette-folder D:   drive D: is a folder that stands in for a diskette\n"
+    "                         drive (a test computer's): the script's\n"
+    "                         `insert D: DIR` replaces its files with DIR's,\n"
+    "                         `eject D:` empties it. Without it the script\n"
+    "                         cannot change a medium. May be repeated.\n"
     "  --help                 show this text\n"
     "\n"
     "Exit codes: 0 the program ended; 1 an error in the unattended network run;\n"
@@ -50,6 +57,7 @@ constexpr const char* kUsage =
 // before the shared ones are read.
 struct OwnOptions {
   std::optional<std::filesystem::path> restartRecord;
+  std::string disketteFolders;  // drive letters, upper case
   bool headless = false;
   std::optional<std::string> error;
 };
@@ -62,7 +70,8 @@ OwnOptions TakeOwnOptions(std::vector<std::string>& args) {
       args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    if (args[i] != "--record-restart") {
+    const bool ownValue = args[i] == "--record-restart" || args[i] == "--diskette-folder";
+    if (!ownValue) {
       // A shared option's value is skipped with it.
       const bool takesValue = args[i].find('=') == std::string::npos && args[i] != "--help" &&
                               args[i] != "--display";
@@ -70,10 +79,19 @@ OwnOptions TakeOwnOptions(std::vector<std::string>& args) {
       continue;
     }
     if (i + 1 >= args.size() || args[i + 1].empty()) {
-      own.error = "--record-restart needs a value";
+      own.error = args[i] + " needs a value";
       return own;
     }
-    own.restartRecord = args[i + 1];
+    if (args[i] == "--record-restart") {
+      own.restartRecord = args[i + 1];
+    } else {
+      const std::string& drive = args[i + 1];
+      if (drive.size() != 2 || drive[1] != ':' || !std::isalpha(static_cast<unsigned char>(drive[0]))) {
+        own.error = "--diskette-folder takes a drive such as A:, not \"" + drive + "\"";
+        return own;
+      }
+      own.disketteFolders += static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+    }
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
   }
   return own;
@@ -122,11 +140,15 @@ int main(int argc, char** argv) {
   if (options.journal && !journal.Open(*options.journal)) {
     return Fail("cannot write the journal " + options.journal->string());
   }
-  // The drives of a real computer change their media by hand.
+  // The drives of a real computer change their media by hand; only a
+  // folder declared to stand in for a diskette drive is changed here.
   nox::ScriptPlayer player(
       std::move(commands), journal, &machine.Files(),
-      [](char, const std::optional<std::filesystem::path>&) {
-        return std::string("the script cannot change a medium on this computer: insert it by hand");
+      [&own](char drive, const std::optional<std::filesystem::path>& source) {
+        if (own.disketteFolders.find(drive) == std::string::npos) {
+          return std::string("the script cannot change a medium on this computer: insert it by hand");
+        }
+        return nox::ChangeDisketteFolder(std::string{drive, ':', '\\'}, source);
       },
       std::filesystem::current_path(), kProgram);
   // The command line is in the code page of the system already.
