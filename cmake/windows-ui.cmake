@@ -30,6 +30,27 @@ add_test(NAME setup.custom_windows_win95
           ${CMAKE_BINARY_DIR}/distribution ${CMAKE_SOURCE_DIR}/tests/windows-ui/custom.script)
 set_tests_properties(setup.custom_windows_win95 PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180)
 
+# The unattended network run; a Typical installation from the three
+# diskettes (laid out by scripts/make-windows-distribution.sh), changed by
+# the script in A:; and a restart that the system refuses, after which the
+# user ends the hidden program from its background window.
+set(NOX_E2E_WINDOWS ${CMAKE_SOURCE_DIR}/tests/e2e/windows)
+string(REPLACE "click Exit_But" "click Restart_But\nanswer OK\nclose TBackgroundWin\nanswer Yes"
+  NOX_REFUSED_RESTART_SCRIPT "${NOX_DEMO_SCRIPT}")
+file(WRITE ${NOX_TYPICAL_SCRIPTS}/refused-restart.script "${NOX_REFUSED_RESTART_SCRIPT}")
+set(NOX_WINE_INSTALL bash ${NOX_E2E_WINDOWS}/wine_install.sh)
+set(NOX_SESSION_AND_DISTRIBUTION ${CMAKE_BINARY_DIR}/wine-session win95 ${CMAKE_BINARY_DIR}/distribution)
+add_test(NAME setup.lan_windows_win95
+  COMMAND ${NOX_WINE_INSTALL} --lan ${NOX_SESSION_AND_DISTRIBUTION} ${NOX_E2E_WINDOWS}/lan.script -- /LAN)
+add_test(NAME setup.diskettes_windows_win95
+  COMMAND ${NOX_WINE_INSTALL} --diskettes ${CMAKE_BINARY_DIR}/diskettes ${NOX_SESSION_AND_DISTRIBUTION}
+          ${NOX_E2E_WINDOWS}/diskettes.script)
+add_test(NAME setup.refused_restart_windows_nt40
+  COMMAND ${NOX_WINE_INSTALL} --refuse-restart ${CMAKE_BINARY_DIR}/wine-session nt40 ${CMAKE_BINARY_DIR}/distribution
+          ${NOX_TYPICAL_SCRIPTS}/refused-restart.script)
+set_tests_properties(setup.lan_windows_win95 setup.diskettes_windows_win95 setup.refused_restart_windows_nt40
+  PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 180)
+
 # The reference of the start-up benchmark (bench/wine_startup.sh): one bare
 # window on the screen.
 add_executable(bare-window ${CMAKE_SOURCE_DIR}/bench/windows/bare_window.cpp)

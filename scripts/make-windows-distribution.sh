@@ -3,6 +3,8 @@
 # distribution of the Linux build (its configuration files allow Windows 95
 # and Windows NT) with each stand-in program replaced by the Windows
 # executable that plays it, and the suite's library AV.DLL beside SETUP.EXE.
+# The same files laid out as the three diskettes of the Linux build's demo
+# go to BUILD/diskettes/DISK1, DISK2 and DISK3 (AV.DLL on DISK1).
 #
 #   make-windows-distribution.sh BUILD NOXWALL-MACHINE
 set -euo pipefail
@@ -29,3 +31,17 @@ for file in "$scratch/machine/drive_d"/*; do
   fi
 done
 cp "$build/bin/AV.DLL" "$out/AV.DLL"
+
+# Each diskette file with the distribution's bytes; DISK.ID stays as made.
+"$machine_tool" diskettes "$scratch/machine" "$scratch/machine/diskettes" >/dev/null
+rm -rf "$build/diskettes"
+mkdir -p "$build/diskettes"
+for disk in "$scratch/machine/diskettes"/DISK*; do
+  out_disk="$build/diskettes/$(basename "$disk")"
+  cp -a "$disk" "$out_disk"
+  for file in "$out_disk"/*; do
+    name=$(basename "$file")
+    [ -f "$out/$name" ] && cp "$out/$name" "$file"
+  done
+done
+cp "$out/AV.DLL" "$build/diskettes/DISK1/AV.DLL"

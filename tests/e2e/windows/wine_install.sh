@@ -5,12 +5,29 @@
 # the registry through `wine reg query`, the installed files and the
 # group's shortcuts in Wine's Start Menu. Its wineserver is always stopped.
 #
-#   wine_install.sh SESSION VERSION DISTRIBUTION SCRIPT [SETUP-OPTION...]
+#   wine_install.sh [RUN-OPTION...] SESSION VERSION DISTRIBUTION SCRIPT [SETUP-ARGUMENT...]
 #
 # SESSION is the directory of tests/windows/wine-session.sh; VERSION win95
-# or nt40; the options go to SETUP.EXE (--headless: without windows). A
-# restart that the script accepts is recorded, not carried out.
+# or nt40; the arguments go to SETUP.EXE after the harness's own
+# (--headless: without windows; -- /LAN: the network run). A restart that
+# the script accepts is recorded, not carried out. The run options:
+#   --diskettes DIR    start A:\SETUP.EXE from a copy of DIR/DISK1; A: is a
+#                      diskette folder, and the script's `insert A: disks/DISKn`
+#                      and `insert A: blank` change its diskette
+#   --lan              the network run: installed in C:\NOXWL, no program
+#                      group, the marker file C:\TUVAR.LAN
+#   --refuse-restart   the system refuses the restart: the script ends the
+#                      hidden program through its background window
 set -uo pipefail
+diskettes='' lan=false refuse_restart=false
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --diskettes) diskettes=${2:?--diskettes needs a directory}; shift 2 ;;
+    --lan) lan=true; shift ;;
+    --refuse-restart) refuse_restart=true; shift ;;
+    *) break ;;
+  esac
+done
 session=${1:?usage: wine_install.sh SESSION VERSION DISTRIBUTION SCRIPT}
 version=${2:?}
 distribution=${3:?}
@@ -42,23 +59,42 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 cp -a "$session/template/." "$prefix/"
 cp -a "$distribution" "$work/cdrom"
 mkdir "$work/floppy"
+setup='D:\SETUP.EXE'
+if [ -n "$diskettes" ]; then
+  cp -a "$diskettes" "$work/disks"
+  mkdir "$work/disks/blank"
+  cp -a "$work/disks/DISK1/." "$work/floppy/"
+  setup='A:\SETUP.EXE'
+fi
 ln -sfn "$work/cdrom" "$prefix/dosdevices/d:"
 ln -sfn "$work/floppy" "$prefix/dosdevices/a:"
 wineserver -p5 >>"$session/wineserver.log" 2>&1 </dev/null || true
 wine reg add 'HKCU\Software\Wine' /v Version /d "$version" /f >/dev/null
 wine reg add 'HKLM\Software\Wine\Drives' /v 'd:' /d cdrom /f >/dev/null
 wine reg add 'HKLM\Software\Wine\Drives' /v 'a:' /d floppy /f >/dev/null
+# Z: is the host's file system: a network drive, not one of this computer's
+# disks that the network run walks for its vaccination file.
+wine reg add 'HKLM\Software\Wine\Drives' /v 'z:' /d network /f >/dev/null
+# The drives' kinds are read when the session starts.
+wineserver -k 2>/dev/null
+wineserver -p5 >>"$session/wineserver.log" 2>&1 </dev/null || true
 
 cp "$script" "$work/run.script"
 journal="$work/journal.jsonl"
-wine 'D:\SETUP.EXE' "$@" --script "$(windows_path "$work/run.script")" --journal "$(windows_path "$journal")" \
-  --record-restart "$(windows_path "$work/restart.txt")" >"$work/out.txt" 2>&1
+# A record that cannot be written is a refused restart.
+$refuse_restart && mkdir "$work/restart.txt"
+own=(--script "$(windows_path "$work/run.script")" --journal "$(windows_path "$journal")"
+  --record-restart "$(windows_path "$work/restart.txt")")
+[ -n "$diskettes" ] && own+=(--diskette-folder A:)
+# The script names the diskettes relative to the working directory.
+(cd "$work" && wine "$setup" "${own[@]}" "$@") >"$work/out.txt" 2>&1
 code=$?
 [ "$code" -eq 0 ] || fail "SETUP.EXE ended with $code: $(cat "$work/out.txt")"
 tail -n 1 "$journal" | grep -q '"event":"exit","code":0' || fail "the journal does not end with exit 0"
 
 # The registry, as Wine's own reg tool reads it.
-target='C:\Program Files\NOXWL'
+target='C:\Program Files\NOXWL' installed="$prefix/drive_c/Program Files/NOXWL"
+$lan && target='C:\NOXWL' installed="$prefix/drive_c/NOXWL"
 expect_value() {  # KEY NAME DATA: the value NAME (empty: the default) of KEY holds DATA
   local key=$1 name=$2 data=$3 out
   if [ -z "$name" ]; then
@@ -79,29 +115,51 @@ else
 fi
 
 # The installed files, each with the bytes of its distribution file.
-installed="$prefix/drive_c/Program Files/NOXWL"
 for file in TUVAR.EXE AVLOAD32.EXE ZAZUZUDW.EXE UNINST.EXE VADAZED.VXD OPTIONS.CFG; do
   [ -f "$installed/$file" ] || fail "$file is not installed"
 done
 cmp -s "$installed/OPTIONS.CFG" "$distribution/OPTIONS.CFG" || fail "OPTIONS.CFG differs from the distribution's"
 [ -f "$installed/VACCINE.ATV" ] || fail "TUVAR.EXE /SECURE left no VACCINE.ATV"
 
+# The network run leaves its marker and has no conversation with Program
+# Manager: every command stays unsent.
+if $lan; then
+  grep -q '^2\.05b' "$prefix/drive_c/TUVAR.LAN" 2>/dev/null || fail "no marker file C:\TUVAR.LAN"
+  [ -f "$work/floppy/RESCUE.ID" ] || fail "no rescue diskette in A:"
+  grep -q '"sent":true' "$journal" && fail "a command was sent to Program Manager"
+fi
+
+# The diskettes were asked for in order, and the last one in A: is the
+# rescue diskette.
+if [ -n "$diskettes" ]; then
+  prompts=$(grep -o '"text":"Please insert diskette #[0-9]"' "$journal" | tr -dc '0-9')
+  [ "$prompts" = 23 ] || fail "the diskette prompts asked for #$prompts, not #2 and #3"
+  [ -f "$work/floppy/RESCUE.ID" ] && [ ! -f "$work/floppy/DISK.ID" ] || fail "A: holds no fresh rescue diskette"
+fi
+
 # The program group: a shortcut for each AddItem, each command acknowledged
 # (the group of the former product, which this prefix never had, excepted).
-group=$(grep -o '"event":"dde","command":"\[CreateGroup(\\"[^\\]*' "$journal" | head -n 1 | sed 's/.*(\\"//')
-[ -n "$group" ] || fail "no group was created"
-items=$(grep -c '"event":"dde","command":"\[AddItem' "$journal")
-links=$(find "$prefix/drive_c/users" -path "*/Start Menu/Programs/$group/*.lnk" | wc -l)
-[ "$items" -gt 0 ] && [ "$links" -eq "$items" ] || fail "$links shortcuts in the group \"$group\" for $items AddItem commands"
-grep -q '"sent":false' "$journal" && fail "a command was not sent"
-while IFS= read -r command; do
-  case "$command" in *DeleteGroup*) continue ;; esac
-  grep -qF "{\"event\":\"ddeReply\",\"command\":$command,\"acknowledged\":true}" "$journal" ||
-    fail "no acknowledgement of $command"
-done < <(grep '"event":"dde","command"' "$journal" | sed 's/.*"command":\(".*"\),"sent".*/\1/')
+if ! $lan; then
+  group=$(grep -o '"event":"dde","command":"\[CreateGroup(\\"[^\\]*' "$journal" | head -n 1 | sed 's/.*(\\"//')
+  [ -n "$group" ] || fail "no group was created"
+  items=$(grep -c '"event":"dde","command":"\[AddItem' "$journal")
+  links=$(find "$prefix/drive_c/users" -path "*/Start Menu/Programs/$group/*.lnk" | wc -l)
+  [ "$items" -gt 0 ] && [ "$links" -eq "$items" ] || fail "$links shortcuts in the group \"$group\" for $items AddItem commands"
+  grep -q '"sent":false' "$journal" && fail "a command was not sent"
+  while IFS= read -r command; do
+    case "$command" in *DeleteGroup*) continue ;; esac
+    grep -qF "{\"event\":\"ddeReply\",\"command\":$command,\"acknowledged\":true}" "$journal" ||
+      fail "no acknowledgement of $command"
+  done < <(grep '"event":"dde","command"' "$journal" | sed 's/.*"command":\(".*"\),"sent".*/\1/')
+fi
 
-# An accepted restart is recorded, not carried out.
-if grep -q '"event":"restart"' "$journal"; then
+# An accepted restart is recorded, not carried out; a refused one leaves the
+# program until the user ends it from its background window.
+if $refuse_restart; then
+  grep -q '"event":"restart"' "$journal" || fail "no restart was asked for"
+  grep -q '"text":"Do you want to abort installation ?".*"answer":"Yes"' "$journal" ||
+    fail "the program was not ended from its background window"
+elif grep -q '"event":"restart"' "$journal"; then
   grep -q 'ExitWindowsEx' "$work/restart.txt" 2>/dev/null || fail "the accepted restart was not recorded"
 fi
 
@@ -110,4 +168,4 @@ if [ "$failures" -gt 0 ]; then
   cat "$journal" >&2
   exit 1
 fi
-echo "Typical installation on $version: passed"
+echo "Installation on $version: passed"
