@@ -41,7 +41,7 @@ for disk in "$scratch/machine/diskettes"/DISK*; do
   cp -a "$disk" "$out_disk"
   for file in "$out_disk"/*; do
     name=$(basename "$file")
-    [ -f "$out/$name" ] && cp "$out/$name" "$file"
+    if [ "$name" != DISK.ID ] && [ -f "$out/$name" ]; then cp "$out/$name" "$file"; fi
   done
 done
 cp "$out/AV.DLL" "$build/diskettes/DISK1/AV.DLL"
