@@ -71,6 +71,15 @@ TEST_F(RunModeTest, NetworkModeWithoutConfigurationUsesTheBuiltInDirectory) {
   EXPECT_EQ(win->DirName.text, "C:\\NOXWL");
 }
 
+TEST_F(RunModeTest, InteractiveModeShowsTheBackgroundAndReturns) {
+  computer.StartProgramManager();
+  Create();
+  win->StartSetup();
+  EXPECT_TRUE(background.Visible);
+  EXPECT_FALSE(win->Restart_But.visible);
+  EXPECT_FALSE(files().FileExists("C:\\TUVAR.LAN"));
+}
+
 TEST_F(RunModeTest, StartUpTakesTheSystemTheDirectoryAndTheEverydayOptions) {
   WriteConfig("OPTIONS.CFG", kOptionsCfgSize, kFlagWindowsNt, "");
   WriteConfig("INSTALL.CFG", kInstallCfgSize, kFlagWindows95, "");

@@ -34,6 +34,11 @@ class TestComputer {
   const std::string& Root() const;
   // A path inside the scratch folder ("SETUP\INSTALL.CFG").
   std::string Path(std::string_view relative) const;
+  // Has the computer's Program Manager answer DDE: the emulated machine's
+  // peer, running until the computer goes; the system's own shell on
+  // Windows.
+  void StartProgramManager();
+
   // The key of HKEY_LOCAL_MACHINE whose value ComputerName is the name the
   // computer gives: the stored name on the emulated machine, the active one
   // on Windows.

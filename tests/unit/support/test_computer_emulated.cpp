@@ -10,6 +10,7 @@
 #include "platform/emulated/machine/machine_builder.h"
 #include "platform/system_info.h"
 #include "support/built_machine.h"
+#include "support/progman_peer.h"
 
 namespace nox::test {
 namespace fs = std::filesystem;
@@ -29,6 +30,7 @@ struct TestComputer::State {
   BuiltMachine built{NtMachine()};
   fs::path hostDir = built.temp.path / "host";
   std::string root = "C:";
+  std::unique_ptr<ProgmanPeer> programManager;
 
   // The host file behind a DOS path, through the drive's link in dosdevices.
   fs::path HostOf(std::string_view dosPath) const {
@@ -53,6 +55,12 @@ TestComputer::~TestComputer() = default;
 Machine& TestComputer::machine() { return state_->built.machine; }
 const std::string& TestComputer::Root() const { return state_->root; }
 std::string TestComputer::Path(std::string_view relative) const { return state_->root + "\\" + std::string(relative); }
+void TestComputer::StartProgramManager() {
+  if (state_->programManager) return;
+  state_->programManager = std::make_unique<ProgmanPeer>();
+  state_->programManager->Start(state_->built.machine.Dir());
+}
+
 const char* TestComputer::ComputerNameKey() {
   return "System\\CurrentControlSet\\Control\\ComputerName\\ComputerName";
 }

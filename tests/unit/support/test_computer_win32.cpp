@@ -106,6 +106,8 @@ TestComputer::~TestComputer() {
 Machine& TestComputer::machine() { return state_->machine; }
 const std::string& TestComputer::Root() const { return state_->root; }
 std::string TestComputer::Path(std::string_view relative) const { return state_->root + "\\" + std::string(relative); }
+void TestComputer::StartProgramManager() {}
+
 const char* TestComputer::ComputerNameKey() {
   return "System\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName";
 }
