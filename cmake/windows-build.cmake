@@ -13,3 +13,5 @@ add_subdirectory(tools/suite-win32)
 
 enable_testing()
 add_subdirectory(tests/windows)
+include(cmake/windows-setup.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/windows-ui.cmake)

@@ -27,7 +27,7 @@ platform=$(ls src/platform/*.h src/platform/*.cpp)
 session=$(ls src/session/*)
 config=$(ls src/config/*)
 middle=$(ls src/engine/* src/integration/* src/rescue/*)
-wizard=$(ls src/wizard/* | grep -v '_qt\.')
+wizard=$(ls src/wizard/* | grep -vE '_(qt|win32)\.')
 
 # shellcheck disable=SC2086
 {

@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/ansi_text_qt.h"
 #include "app/host_options.h"
@@ -16,20 +14,18 @@
 #include "app/setup_application_qt.h"
 #include "wizard/main_win_qt.h"
 #include "app/startup.h"
-#include "demo/demo_distribution.h"
+#include "demo/demo_host.h"
+#include "app/run_journal.h"
 #include "session/session.h"
 #include "platform/ansi_string.h"
 #include "platform/emulated/machine/emulated_machine.h"
-#include "platform/emulated/machine/machine_builder.h"
 #include "wizard/main_win.h"
 
 namespace {
 
-constexpr int kExitUsage = 2;
-
 int Fail(const std::string& message) {
   std::fprintf(stderr, "noxwall-setup: %s\n", message.c_str());
-  return kExitUsage;
+  return nox::kExitUsage;
 }
 
 bool HasDisplay() {
@@ -51,30 +47,6 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
   std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
-// The bundled demo machine is made the first time it is needed.
-void EnsureDemoMachine(const std::filesystem::path& dir) {
-  if (std::filesystem::exists(dir / "dosdevices")) return;
-  std::fprintf(stderr, "noxwall-setup: creating the demo machine in %s\n", dir.c_str());
-  std::filesystem::create_directories(dir.parent_path());
-  nox::MachineOptions options;
-  options.cdrom = nox::DemoDistribution();
-  nox::CreateMachine(dir, options);
-}
-
-std::string ChangeMedium(const std::filesystem::path& machineDir, char drive,
-                         const std::optional<std::filesystem::path>& hostDir) {
-  try {
-    if (hostDir) {
-      nox::InsertMedium(machineDir, drive, *hostDir);
-    } else {
-      nox::EjectMedium(machineDir, drive);
-    }
-  } catch (const nox::MachineError& error) {
-    return error.what();
-  }
-  return {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,15 +62,8 @@ int main(int argc, char** argv) {
 
   std::vector<nox::ScriptCommand> commands;
   if (options.script) {
-    std::ifstream in(*options.script, std::ios::binary);
-    if (!in) return Fail("cannot read the script " + options.script->string());
-    std::stringstream text;
-    text << in.rdbuf();
-    auto script = nox::ParseScript(text.str());
-    if (auto* error = std::get_if<nox::ScriptSyntaxError>(&script)) {
-      return Fail(options.script->string() + ":" + std::to_string(error->line) + ": " +
-                  error->message);
-    }
+    auto script = nox::LoadScript(*options.script);
+    if (auto* error = std::get_if<std::string>(&script)) return Fail(*error);
     commands = std::get<std::vector<nox::ScriptCommand>>(std::move(script));
   }
 
@@ -112,7 +77,7 @@ int main(int argc, char** argv) {
   std::filesystem::path machineDir = options.machine.value_or(nox::DefaultDemoMachineDir());
   std::unique_ptr<nox::EmulatedMachine> machine;
   try {
-    if (!options.machine) EnsureDemoMachine(machineDir);
+    if (!options.machine) nox::EnsureDemoMachine(machineDir, "noxwall-setup");
     if (!std::filesystem::is_directory(machineDir)) {
       return Fail("there is no machine at " + machineDir.string());
     }
@@ -136,14 +101,16 @@ int main(int argc, char** argv) {
   // The script, the journal and the screenshots are all in place before
   // start-up, which may already show a box.
   nox::SetupApplication setup(session, ui);
+  std::unique_ptr<nox::ScriptPlayer> player;
   std::unique_ptr<nox::ScriptDriver> driver;
   if (options.script) {
-    driver = std::make_unique<nox::ScriptDriver>(
-        std::move(commands), ui, journal,
+    player = std::make_unique<nox::ScriptPlayer>(
+        std::move(commands), journal, &machine->Files(),
         [machineDir](char drive, const std::optional<std::filesystem::path>& hostDir) {
-          return ChangeMedium(machineDir, drive, hostDir);
+          return nox::ChangeMachineMedium(machineDir, drive, hostDir);
         },
-        machineDir);
+        machineDir, "noxwall-setup");
+    driver = std::make_unique<nox::ScriptDriver>(*player);
     ui.SetUserWaits(driver.get());
   }
   std::unique_ptr<nox::Screenshots> screenshots;

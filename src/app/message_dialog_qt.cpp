@@ -51,7 +51,7 @@ bool IconOf(MessageKind kind, QStyle::StandardPixmap& icon) {
 
 MessageDialog::MessageDialog(MessageKind kind, const std::string& caption, const std::string& text,
                              const std::vector<Button>& buttons, QWidget* parent)
-    : QDialog(parent, kDialogFrame), kind_(kind), buttons_(buttons) {
+    : QDialog(parent, kDialogFrame), kind_(kind), text_(text), buttons_(buttons) {
   setObjectName("MessageBox");
   setWindowTitle(QtFromAnsi(caption));
   setModal(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 #include <vector>
 
 #include "platform/user_interface.h"
@@ -24,6 +25,8 @@ class MessageDialog : public QDialog {
 
   MessageKind Kind() const { return kind_; }
   const std::vector<Button>& Buttons() const { return buttons_; }
+  // The text as the logic gave it (code page 1252).
+  const std::string& Text() const { return text_; }
   // The button of an answer, or nullptr when the box does not offer it.
   QPushButton* ButtonFor(Button answer) const;
   // The answer once the box is finished.
@@ -34,6 +37,7 @@ class MessageDialog : public QDialog {
 
  private:
   MessageKind kind_;
+  std::string text_;
   std::vector<Button> buttons_;
   std::vector<QPushButton*> pushButtons_;
   Button answer_ = Button::Close;

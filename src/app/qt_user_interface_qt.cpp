@@ -7,10 +7,9 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QSocketNotifier>
-#include <cstdio>
 
 #include "app/message_dialog_qt.h"
-#include "app/script.h"
+#include "app/run_journal.h"
 #include "platform/dos_file.h"
 
 namespace nox {
@@ -31,17 +30,6 @@ void WaitUntilFinished(QDialog& dialog) {
 
 }  // namespace
 
-const char* MessageKindName(MessageKind kind) {
-  switch (kind) {
-    case MessageKind::Plain: return "plain";
-    case MessageKind::Information: return "information";
-    case MessageKind::Warning: return "warning";
-    case MessageKind::Error: return "error";
-    case MessageKind::Confirmation: return "confirmation";
-  }
-  return "plain";
-}
-
 QtUserInterface::QtUserInterface(Journal& journal, FileSystem* files) : journal_(journal), files_(files) {}
 
 QtUserInterface::~QtUserInterface() = default;
@@ -59,13 +47,7 @@ Button QtUserInterface::ShowMessage(MessageKind kind, const std::string& caption
   }
   box.hide();
 
-  std::vector<std::string> names;
-  for (Button b : buttons) names.emplace_back(ButtonName(b));
-  journal_.Event("message", {{"kind", std::string(MessageKindName(kind))},
-                             {"caption", caption},
-                             {"buttons", names},
-                             {"text", text},
-                             {"answer", std::string(ButtonName(box.Answer()))}});
+  JournalMessage(journal_, kind, caption, text, buttons, box.Answer());
   return box.Answer();
 }
 
@@ -157,12 +139,6 @@ void QtUserInterface::RunModal(QDialog& window, const std::string& name) {
 
 void QtUserInterface::EndProgram() { Exit(0); }
 
-void QtUserInterface::Exit(int code) {
-  journal_.Event("exit", {{"code", static_cast<long long>(code)}});
-  if (journal_.Failed() && code == 0) code = kExitJournalFailed;
-  if (files_ != nullptr) files_->FlushWrites();
-  std::fflush(nullptr);
-  ::_exit(code);
-}
+void QtUserInterface::Exit(int code) { EndRun(journal_, files_, code); }
 
 }  // namespace nox

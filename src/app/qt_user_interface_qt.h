@@ -60,12 +60,7 @@ class QtUserInterface : public UserInterface {
   // Shows a dialog window modally until it is finished.
   void RunModal(QDialog& window, const std::string& name);
 
-  // The run ended as with 0, but its journal could not be written.
-  static constexpr int kExitJournalFailed = 5;
-
-  // Writes the journal's exit event and ends the process with this code at
-  // once, whatever is on the stack. A run that would end with 0 ends with
-  // kExitJournalFailed when its journal is incomplete.
+  // Ends the run with this code at once (EndRun).
   [[noreturn]] void Exit(int code);
 
  private:
@@ -75,8 +70,5 @@ class QtUserInterface : public UserInterface {
   std::vector<std::function<void()>> refreshers_;
   std::map<int, std::unique_ptr<QSocketNotifier>> watched_;
 };
-
-// The journal's names of message kinds.
-const char* MessageKindName(MessageKind kind);
 
 }  // namespace nox

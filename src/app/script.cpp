@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <fstream>
+#include <sstream>
 #include <optional>
 
 namespace nox {
@@ -206,6 +208,18 @@ const char* ButtonName(Button button) {
     if (b.button == button) return b.name;
   }
   return "?";
+}
+
+std::variant<std::vector<ScriptCommand>, std::string> LoadScript(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot read the script " + file.string();
+  std::stringstream text;
+  text << in.rdbuf();
+  auto script = ParseScript(text.str());
+  if (auto* error = std::get_if<ScriptSyntaxError>(&script)) {
+    return file.string() + ":" + std::to_string(error->line) + ": " + error->message;
+  }
+  return std::get<std::vector<ScriptCommand>>(std::move(script));
 }
 
 }  // namespace nox

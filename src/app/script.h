@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,6 +39,10 @@ struct ScriptSyntaxError {
 // quotes it may hold blanks at its ends and "#". A UTF-8 byte order mark
 // before the first line is skipped; a line holding a NUL byte is an error.
 std::variant<std::vector<ScriptCommand>, ScriptSyntaxError> ParseScript(std::string_view text);
+
+// Reads and parses a script file: its commands, or an error that names the
+// file (and the line).
+std::variant<std::vector<ScriptCommand>, std::string> LoadScript(const std::filesystem::path& file);
 
 // "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No" or "Close".
 const char* ButtonName(Button button);

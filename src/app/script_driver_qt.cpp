@@ -3,11 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cstdio>
 
 #include "app/ansi_text_qt.h"
 #include "app/message_dialog_qt.h"
@@ -18,82 +16,28 @@ namespace {
 
 using Verb = ScriptCommand::Verb;
 
-std::string BoxText(const MessageDialog& box) {
-  auto* text = box.findChild<QLabel*>("Text");
-  return text ? text->text().toStdString() : std::string();
-}
-
 }  // namespace
-
-ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, QtUserInterface& ui,
-                           Journal& journal, MediaChanger media, std::filesystem::path baseDir)
-    : commands_(std::move(commands)),
-      ui_(ui),
-      journal_(journal),
-      media_(std::move(media)),
-      baseDir_(std::move(baseDir)) {}
 
 void ScriptDriver::AddWindow(const std::string& name, QWidget* window) {
   windows_.emplace_back(name, window);
 }
 
-const ScriptCommand* ScriptDriver::Next() {
-  if (next_ >= commands_.size()) return nullptr;
-  const ScriptCommand& command = commands_[next_++];
-  journal_.Event("command", {{"line", static_cast<long long>(command.line)},
-                             {"command", AnsiFromUtf8(command.source)}});
-  return &command;
-}
-
-void ScriptDriver::OutOfCommands(const std::string& waitingFor) {
-  std::string why = "the script has no command left while " + waitingFor;
-  std::fprintf(stderr, "noxwall-setup: %s\n", why.c_str());
-  journal_.Event("script", {{"error", AnsiFromUtf8(why)}});
-  ui_.Exit(kExitScriptEnded);
-}
-
 void ScriptDriver::Mistake(const ScriptCommand& command, const std::string& why) {
-  std::fprintf(stderr, "noxwall-setup: script line %d: %s: %s\n", command.line,
-               command.source.c_str(), why.c_str());
-  journal_.Event("script", {{"line", static_cast<long long>(command.line)},
-                            {"command", AnsiFromUtf8(command.source)},
-                            {"error", AnsiFromUtf8(why)}});
-  ui_.Exit(kExitScriptMistake);
-}
-
-void ScriptDriver::ChangeMedium(const ScriptCommand& command) {
-  std::optional<std::filesystem::path> hostDir;
-  if (command.verb == Verb::Insert) hostDir = baseDir_ / command.text;
-  std::string error = media_(command.drive, hostDir);
-  if (!error.empty()) Mistake(command, error);
+  player_.Mistake(command, AnsiFromUtf8(why));
 }
 
 void ScriptDriver::AtMessageBox(MessageDialog& box) {
-  const std::string waiting = "a message box waits for an answer: \"" + BoxText(box) + "\"";
-  for (;;) {
-    const ScriptCommand* command = Next();
-    if (command == nullptr) OutOfCommands(waiting);
-    if (command->IsMediaCommand()) {
-      ChangeMedium(*command);
-      continue;
-    }
-    if (command->verb != Verb::Answer) Mistake(*command, "a message box is open; " + waiting);
-    if (command->answer == Button::Close) {
-      box.close();
-      return;
-    }
-    QPushButton* button = box.ButtonFor(command->answer);
-    if (button == nullptr) Mistake(*command, "the message box has no such button");
-    button->click();
+  const ScriptCommand& command = player_.NextAnswer(box.Text());
+  if (command.answer == Button::Close) {
+    box.close();
     return;
   }
+  QPushButton* button = box.ButtonFor(command.answer);
+  if (button == nullptr) Mistake(command, "the message box has no such button");
+  button->click();
 }
 
-void ScriptDriver::AtIdle(const std::string& where) {
-  const ScriptCommand* command = Next();
-  if (command == nullptr) OutOfCommands("the program waits for the user (" + where + ")");
-  Perform(*command);
-}
+void ScriptDriver::AtIdle(const std::string& where) { Perform(player_.NextAction(where)); }
 
 QWidget* ScriptDriver::Window(const std::string& name) const {
   for (const auto& [windowName, window] : windows_) {
@@ -126,7 +70,7 @@ void ScriptDriver::Perform(const ScriptCommand& command) {
       Mistake(command, "no message box is open");
     case Verb::Insert:
     case Verb::Eject:
-      ChangeMedium(command);
+      player_.ChangeMedium(command);
       return;
     case Verb::Close: {
       QWidget* window = Window(command.target);

@@ -8,6 +8,7 @@
 #include "app/background_win_qt.h"
 #include "app/install_progress_qt.h"
 #include "app/qt_user_interface_qt.h"
+#include "app/run_journal.h"
 #include "wizard/main_win_qt.h"
 
 namespace nox {
@@ -53,16 +54,9 @@ void SetupApplication::CreateWindows() {
   wizardView_->FormCreate();
 }
 
-void SetupApplication::JournalStart() {
-  session_.journal.Event("start", {{"os", session_.OsName},
-                                   {"mode", std::string(session_.NetworkMode ? "network" : "interactive")},
-                                   {"setupDir", session_.SetupDir},
-                                   {"noDiskettePrompts", session_.NoDiskettePrompts}});
-}
-
 int SetupApplication::Run() {
   CreateWindows();
-  JournalStart();
+  JournalStart(session_);
   // An error raised here, before the windows' message loop, ends the run.
   if (!wizardView_->RunHandler([this] { wizard_.StartSetup(); })) return 1;
   wizard_.Visible = false;

@@ -48,7 +48,6 @@ class SetupApplication {
 
  private:
   void Refresh();
-  void JournalStart();
 
   Session& session_;
   QtUserInterface& ui_;

@@ -69,7 +69,9 @@ bool DdeConversation::SendCommand(const std::string& text, bool wait) {
         client_.CreateDataHandle(std::string_view(text.c_str(), text.size() + 1), format_);
     if (data != 0) {
       if (wait) WaitingRequest = true;
-      sent = client_.ClientTransaction(data, conv_, 0, DdeTransaction::Execute, kTimeoutAsync) != 0;
+      const DdeTransactionId id = client_.ClientTransaction(data, conv_, 0, DdeTransaction::Execute, kTimeoutAsync);
+      sent = id != 0;
+      if (sent) unanswered_[id] = text;
       if (!sent) WaitingRequest = false;
     }
   }
@@ -88,11 +90,19 @@ void DdeConversation::Callback(const DdeNotification& notification) {
 
 void DdeConversation::OnNotification(const DdeNotification& notification) {
   switch (notification.kind) {
-    case DdeNotificationKind::TransactionComplete:
+    case DdeNotificationKind::TransactionComplete: {
       WaitingRequest = false;
+      auto command = unanswered_.find(notification.transaction);
+      if (command == unanswered_.end()) break;
+      session_.journal.Event("ddeReply", {{"command", command->second}, {"acknowledged", notification.succeeded}});
+      unanswered_.erase(command);
       break;
+    }
     case DdeNotificationKind::Disconnect:
-      if (notification.conv == conv_) conv_ = 0;
+      if (notification.conv == conv_) {
+        conv_ = 0;
+        unanswered_.clear();
+      }
       // No answer can come on a conversation that has ended.
       WaitingRequest = false;
       break;

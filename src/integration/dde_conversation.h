@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/dde_client.h"
@@ -33,8 +34,8 @@ class DdeConversation {
   // when that fails, and when a conversation is already open.
   bool OpenConversation();
   // Hands one command to Program Manager as an asynchronous execute request;
-  // false when it was dropped. Whether Program Manager carried it out is
-  // never known.
+  // false when it was dropped. Program Manager's reply, when it comes while
+  // events run, is journalled with the command; nothing else heeds it.
   bool SendCommand(const std::string& text, bool wait);
   // Deletes the group of the former product name.
   void DeleteOldGroup();
@@ -57,6 +58,8 @@ class DdeConversation {
   DdeString topic_ = 0;
   DdeConv conv_ = 0;
   std::uint32_t format_ = kCfText;
+  // The commands sent whose reply has not come yet.
+  std::map<DdeTransactionId, std::string> unanswered_;
 };
 
 }  // namespace nox

@@ -1,9 +1,8 @@
 #include "wizard/main_win.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
+#include "wizard/main_win_controls.h"
 #include "wizard/wizard_texts.h"
 
 namespace nox {
@@ -12,35 +11,13 @@ namespace {
 
 constexpr int kTotFilesWidth = 304;
 
-using ControlMember = Control TMainWin::*;
-constexpr std::array<std::pair<std::string_view, ControlMember>, 18> kControls{{
-    {"DirName", &TMainWin::DirName},
-    {"InstallType", &TMainWin::InstallType},
-    {"CreateRescue", &TMainWin::CreateRescue},
-    {"SingleSecure", &TMainWin::SingleSecure},
-    {"DoubleSecure", &TMainWin::DoubleSecure},
-    {"SecondSecureName", &TMainWin::SecondSecureName},
-    {"InstallTSR", &TMainWin::InstallTSR},
-    {"ProtectMacro", &TMainWin::ProtectMacro},
-    {"TXT", &TMainWin::TXT},
-    {"Back_But", &TMainWin::Back_But},
-    {"Forward_But", &TMainWin::Forward_But},
-    {"Abort_But", &TMainWin::Abort_But},
-    {"Rescue_Ready", &TMainWin::Rescue_Ready},
-    {"Restart_But", &TMainWin::Restart_But},
-    {"Exit_But", &TMainWin::Exit_But},
-    {"TotFiles", &TMainWin::TotFiles},
-    {"CurFiles", &TMainWin::CurFiles},
-    {"DEBUG_LBL", &TMainWin::DEBUG_LBL},
-}};
-
 }  // namespace
 
 TMainWin::TMainWin(Session& s) : session(s) {
   InstallProgress = ownProgress_.get();
   // Every control starts hidden; the text box and the three navigation
   // buttons are the window's frame and stay visible.
-  for (const auto& [name, member] : kControls) (this->*member).visible = false;
+  for (const MainWinControl& control : kMainWinControls) (this->*control.member).visible = false;
   TXT.visible = true;
   Back_But.visible = true;
   Forward_But.visible = true;
@@ -51,10 +28,8 @@ TMainWin::TMainWin(Session& s) : session(s) {
 }
 
 Control* TMainWin::FindControl(std::string_view name) {
-  for (const auto& [controlName, member] : kControls) {
-    if (controlName == name) return &(this->*member);
-  }
-  return nullptr;
+  const MainWinControl* control = FindMainWinControl(name);
+  return control != nullptr ? &(this->*control->member) : nullptr;
 }
 
 void TMainWin::GiveFocus(std::string_view controlName) {

@@ -13,63 +13,44 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWindow>
-#include <exception>
 
 #include "app/ansi_text_qt.h"
 #include "app/mnemonics_qt.h"
 #include "app/pictures_qt.h"
 #include "app/qt_user_interface_qt.h"
+#include "wizard/main_win_controls.h"
 
 namespace nox {
 
 namespace {
 
-enum class Kind { Edit, RadioGroup, Check, Radio, Memo, Button, Frame, Bar, Label };
-
-struct ControlLayout {
+// Where each control of the wizard window sits: the picture on the left,
+// the text box above the page's own controls, the file strip, and the
+// buttons along the bottom. Kinds and handlers are in kMainWinControls.
+struct ControlPlace {
   const char* name;
-  Control TMainWin::*member;
-  Kind kind;
   int left, top, width, height;
 };
 
-// The window's layout: the picture on the left, the text box above the
-// page's own controls, the file strip, and the buttons along the bottom.
-constexpr ControlLayout kLayout[] = {
-    {"TXT", &TMainWin::TXT, Kind::Memo, 168, 8, 384, 170},
-    {"InstallType", &TMainWin::InstallType, Kind::RadioGroup, 168, 186, 384, 84},
-    {"DirName", &TMainWin::DirName, Kind::Edit, 168, 196, 384, 24},
-    {"CreateRescue", &TMainWin::CreateRescue, Kind::Check, 168, 196, 384, 22},
-    {"SingleSecure", &TMainWin::SingleSecure, Kind::Radio, 168, 186, 384, 22},
-    {"DoubleSecure", &TMainWin::DoubleSecure, Kind::Radio, 168, 210, 384, 22},
-    {"SecondSecureName", &TMainWin::SecondSecureName, Kind::Edit, 192, 236, 180, 24},
-    {"InstallTSR", &TMainWin::InstallTSR, Kind::Check, 168, 190, 384, 22},
-    {"ProtectMacro", &TMainWin::ProtectMacro, Kind::Check, 168, 216, 384, 22},
-    {"Rescue_Ready", &TMainWin::Rescue_Ready, Kind::Button, 168, 196, 200, 28},
-    {"Restart_But", &TMainWin::Restart_But, Kind::Button, 168, 196, 100, 28},
-    {"Exit_But", &TMainWin::Exit_But, Kind::Button, 276, 196, 100, 28},
-    {"TotFiles", &TMainWin::TotFiles, Kind::Frame, 168, 300, 304, 16},
-    {"CurFiles", &TMainWin::CurFiles, Kind::Bar, 168, 300, 0, 16},
-    {"DEBUG_LBL", &TMainWin::DEBUG_LBL, Kind::Label, 168, 324, 384, 16},
-    {"Back_But", &TMainWin::Back_But, Kind::Button, 292, 358, 84, 28},
-    {"Forward_But", &TMainWin::Forward_But, Kind::Button, 378, 358, 84, 28},
-    {"Abort_But", &TMainWin::Abort_But, Kind::Button, 468, 358, 84, 28},
-};
-
-struct ClickHandler {
-  const char* name;
-  void (TMainWin::*handler)();
-};
-
-constexpr ClickHandler kClickHandlers[] = {
-    {"Back_But", &TMainWin::Back_ButClick},
-    {"Forward_But", &TMainWin::Forward_ButClick},
-    {"Abort_But", &TMainWin::Abort_ButClick},
-    {"Rescue_Ready", &TMainWin::Rescue_ReadyClick},
-    {"Restart_But", &TMainWin::Restart_ButClick},
-    {"Exit_But", &TMainWin::Exit_ButClick},
-    {"SingleSecure", &TMainWin::SingleSecureClick},
-    {"DoubleSecure", &TMainWin::DoubleSecureClick},
+constexpr ControlPlace kLayout[] = {
+    {"TXT", 168, 8, 384, 170},
+    {"InstallType", 168, 186, 384, 84},
+    {"DirName", 168, 196, 384, 24},
+    {"CreateRescue", 168, 196, 384, 22},
+    {"SingleSecure", 168, 186, 384, 22},
+    {"DoubleSecure", 168, 210, 384, 22},
+    {"SecondSecureName", 192, 236, 180, 24},
+    {"InstallTSR", 168, 190, 384, 22},
+    {"ProtectMacro", 168, 216, 384, 22},
+    {"Rescue_Ready", 168, 196, 200, 28},
+    {"Restart_But", 168, 196, 100, 28},
+    {"Exit_But", 276, 196, 100, 28},
+    {"TotFiles", 168, 300, 304, 16},
+    {"CurFiles", 168, 300, 0, 16},
+    {"DEBUG_LBL", 168, 324, 384, 16},
+    {"Back_But", 292, 358, 84, 28},
+    {"Forward_But", 378, 358, 84, 28},
+    {"Abort_But", 468, 358, 84, 28},
 };
 
 const QColor kNavy(0, 0, 128);
@@ -103,18 +84,18 @@ void MainWinView::Build() {
   line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   line->setGeometry(8, 346, 544, 2);
 
-  for (const ControlLayout& layout : kLayout) {
+  for (const ControlPlace& layout : kLayout) {
     QWidget* widget = nullptr;
-    switch (layout.kind) {
-      case Kind::Edit: {
+    switch (FindMainWinControl(layout.name)->kind) {
+      case ControlKind::Edit: {
         auto* edit = new QLineEdit(this);
         edit->setMaxLength(255);
         widget = edit;
         break;
       }
-      case Kind::RadioGroup: {
+      case ControlKind::RadioGroup: {
         installType_ = new QGroupBox(this);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kInstallTypeItems; ++i) {
           installTypeItems_[i] = new QRadioButton(installType_);
           installTypeItems_[i]->setObjectName(QString("InstallType_Item%1").arg(i));
           installTypeItems_[i]->setGeometry(16, 24 + 26 * i, layout.width - 32, 22);
@@ -122,29 +103,29 @@ void MainWinView::Build() {
         widget = installType_;
         break;
       }
-      case Kind::Check: widget = new QCheckBox(this); break;
-      case Kind::Radio: widget = new QRadioButton(this); break;
-      case Kind::Memo: {
+      case ControlKind::CheckBox: widget = new QCheckBox(this); break;
+      case ControlKind::RadioButton: widget = new QRadioButton(this); break;
+      case ControlKind::Memo: {
         txt_ = new QPlainTextEdit(this);
         txt_->setReadOnly(true);
         txt_->setFocusPolicy(Qt::NoFocus);
         widget = txt_;
         break;
       }
-      case Kind::Button: {
+      case ControlKind::Button: {
         auto* button = new QPushButton(this);
         // Enter belongs to the default button, whichever button has the focus.
         button->setAutoDefault(false);
         widget = button;
         break;
       }
-      case Kind::Frame: {
+      case ControlKind::Frame: {
         auto* frame = new QFrame(this);
         frame->setFrameStyle(QFrame::Box | QFrame::Plain);
         widget = frame;
         break;
       }
-      case Kind::Bar: {
+      case ControlKind::Bar: {
         widget = new QWidget(this);
         QPalette blue = widget->palette();
         blue.setColor(QPalette::Window, Qt::blue);
@@ -152,7 +133,7 @@ void MainWinView::Build() {
         widget->setAutoFillBackground(true);
         break;
       }
-      case Kind::Label: widget = new QLabel(this); break;
+      case ControlKind::Label: widget = new QLabel(this); break;
     }
     widget->setObjectName(layout.name);
     widget->setGeometry(layout.left, layout.top, layout.width, layout.height);
@@ -163,30 +144,30 @@ void MainWinView::Build() {
 }
 
 void MainWinView::Wire() {
-  for (const char* name : {"DirName", "SecondSecureName"}) {
-    Control* control = model_.FindControl(name);
-    connect(static_cast<QLineEdit*>(widgets_.at(name)), &QLineEdit::textChanged, this,
-            [this, control](const QString& text) {
-              if (!syncing_) control->text = AnsiFromQt(text);
-            });
+  TMainWin* model = &model_;
+  for (const MainWinControl& entry : kMainWinControls) {
+    Control* control = &(model_.*entry.member);
+    QWidget* widget = widgets_.at(entry.name);
+    if (entry.kind == ControlKind::Edit) {
+      connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, this,
+              [this, control](const QString& text) {
+                if (!syncing_) control->text = AnsiFromQt(text);
+              });
+    } else if (entry.kind == ControlKind::CheckBox) {
+      connect(static_cast<QCheckBox*>(widget), &QCheckBox::toggled, this, [this, control](bool checked) {
+        if (!syncing_) control->checked = checked;
+      });
+    }
+    if (entry.click != nullptr) {
+      auto handler = entry.click;
+      connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
+              [this, model, handler] { RunHandler([model, handler] { (model->*handler)(); }); });
+    }
   }
-  for (const char* name : {"CreateRescue", "InstallTSR", "ProtectMacro"}) {
-    Control* control = model_.FindControl(name);
-    connect(static_cast<QCheckBox*>(widgets_.at(name)), &QCheckBox::toggled, this,
-            [this, control](bool checked) {
-              if (!syncing_) control->checked = checked;
-            });
-  }
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kInstallTypeItems; ++i) {
     connect(installTypeItems_[i], &QRadioButton::toggled, this, [this, i](bool checked) {
       if (!syncing_ && checked) model_.InstallType.itemIndex = i;
     });
-  }
-  TMainWin* model = &model_;
-  for (const ClickHandler& click : kClickHandlers) {
-    auto handler = click.handler;
-    connect(static_cast<QAbstractButton*>(widgets_.at(click.name)), &QAbstractButton::clicked,
-            this, [this, model, handler] { RunHandler([model, handler] { (model->*handler)(); }); });
   }
 }
 
@@ -199,14 +180,7 @@ void MainWinView::FormCreate() {
 }
 
 bool MainWinView::RunHandler(const std::function<void()>& handler) {
-  bool ok = true;
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ok = false;
-    ui_.ShowMessage(MessageKind::Error, model_.session.ApplicationTitle, error.what(),
-                    {Button::Ok});
-  }
+  const bool ok = RunWizardHandler(model_, handler);
   Sync();
   return ok;
 }
@@ -218,14 +192,14 @@ QWidget* MainWinView::Widget(const std::string& controlName) const {
 
 std::string MainWinView::Look() const {
   std::string look = "step " + std::to_string(model_.CurrentStep) + " " + model_.Forward_But.text;
-  for (const ControlLayout& layout : kLayout) {
-    if ((model_.*layout.member).visible) look += std::string(" ") + layout.name;
+  for (const MainWinControl& control : kMainWinControls) {
+    if ((model_.*control.member).visible) look += std::string(" ") + control.name;
   }
   return look;
 }
 
 QRadioButton* MainWinView::InstallTypeItem(int index) const {
-  return index >= 0 && index < 2 ? installTypeItems_[index] : nullptr;
+  return index >= 0 && index < kInstallTypeItems ? installTypeItems_[index] : nullptr;
 }
 
 void MainWinView::SyncControl(const std::string& name, const Control& control) {
@@ -245,7 +219,7 @@ void MainWinView::SyncControl(const std::string& name, const Control& control) {
     SetIfDifferent(button, text);
   } else if (widget == installType_) {
     installType_->setTitle(text);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kInstallTypeItems; ++i) {
       QRadioButton* item = installTypeItems_[i];
       SetIfDifferent(item, i < static_cast<int>(control.items.size())
                                ? QtFromAnsi(control.items[static_cast<std::size_t>(i)])
@@ -272,7 +246,7 @@ void MainWinView::Sync() {
   syncing_ = true;
   setWindowTitle(QtFromAnsi(model_.Caption));
   Place();
-  for (const ControlLayout& layout : kLayout) SyncControl(layout.name, model_.*layout.member);
+  for (const MainWinControl& control : kMainWinControls) SyncControl(control.name, model_.*control.member);
   widgets_.at("CurFiles")->raise();
   if (model_.Visible != isVisible()) {
     setVisible(model_.Visible);

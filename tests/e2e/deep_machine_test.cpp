@@ -17,12 +17,7 @@ class DeepMachine : public SetupRun {
 TEST_F(DeepMachine, TypicalInstallationMakesTheProgramGroup) {
   ASSERT_GE(MachineDir().size(), 200u);
   MakeMachine();
-  ProcessResult run = Setup(
-      "click AgreeBut\n"
-      "click Forward_But\n"
-      "click Forward_But\n"
-      "click Rescue_Ready\n"
-      "click Exit_But\n");
+  ProcessResult run = Setup(kTypicalScript);
   ASSERT_EQ(run.code, 0) << run.err;
   ExpectExitLast(0);
   ASSERT_FALSE(Events("dde").empty());

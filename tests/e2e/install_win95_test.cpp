@@ -49,12 +49,7 @@ TEST_F(InstallWin95, TypicalFromTheCdRom) {
   MakeMachine();
   const std::string autoexec = DosFile("C:\\AUTOEXEC.BAT").value();
   const std::string iosIni = DosFile("C:\\windows\\IOS.INI").value();
-  ProcessResult run = Setup(
-      "click AgreeBut\n"
-      "click Forward_But\n"
-      "click Forward_But\n"
-      "click Rescue_Ready\n"
-      "click Exit_But\n");
+  ProcessResult run = Setup(kTypicalScript);
   ASSERT_EQ(run.code, 0) << run.err;
   ExpectExitLast(0);
   EXPECT_TRUE(Events("message").empty());

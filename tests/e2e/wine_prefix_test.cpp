@@ -14,12 +14,6 @@ namespace nox::e2e {
 namespace {
 
 const std::string kTarget = "C:\\Program Files\\NOXWL";
-const std::string kTypical =
-    "click AgreeBut\n"
-    "click Forward_But\n"
-    "click Forward_But\n"
-    "click Rescue_Ready\n"
-    "click Exit_But\n";
 
 class WineMachine : public SetupRun {
  protected:
@@ -44,7 +38,7 @@ TEST_F(WineMachine, TypicalInstallationOnAnAdopted64BitPrefixIsFoundBy32BitProgr
   EXPECT_NE(shown.find("  Z:\\  unusable: its link leads out of the machine, to /\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("  D:\\  CD-ROM, medium ../drive_d"), std::string::npos) << shown;
 
-  const ProcessResult run = Setup(kTypical);
+  const ProcessResult run = Setup(kTypicalScript);
   ASSERT_EQ(run.code, 0) << run.err;
   ExpectExitLast(0);
   EXPECT_TRUE(Events("message").empty());
@@ -130,7 +124,7 @@ TEST_F(WineMachine, DemoMachineBootedByWineTakesAnInstallation) {
   EXPECT_EQ(windows, std::vector<std::string>{"windows"});
   EXPECT_EQ(Show().find("Two spellings"), std::string::npos);
 
-  const ProcessResult run = Setup(kTypical);
+  const ProcessResult run = Setup(kTypicalScript);
   ASSERT_EQ(run.code, 0) << run.err;
   ExpectExitLast(0);
   EXPECT_TRUE(Events("message").empty());

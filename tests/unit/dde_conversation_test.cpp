@@ -264,8 +264,10 @@ TEST(DdeConversationTest, CommandsWaitForTheOutstandingRequest) {
 
   ASSERT_TRUE(run.RunEventsUntil([&] { return server.Received().size() == 3; }));
   EXPECT_EQ(std::get<dde::Execute>(server.Received()[2]).data, std::string("[Next]\0", 7));
+  // The refusal of the first is journalled with it.
   EXPECT_EQ(run.JournalLines(),
             (std::vector<std::string>{JournalLine("[First]", true), JournalLine("[Dropped]", false),
+                                      R"({"event":"ddeReply","command":"[First]","acknowledged":false})",
                                       JournalLine("[Next]", true)}));
 }
 

@@ -55,6 +55,11 @@ case "$action" in
       stop_session
       exit 1
     fi
+    # The display has no window manager: Wine draws the windows' frames
+    # itself instead of waiting for one (up to two seconds whenever it
+    # hides a window that a manager would look after).
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+    wineserver -w
     echo "Wine prefix ready on display $DISPLAY"
     ;;
   stop)

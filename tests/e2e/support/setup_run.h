@@ -23,6 +23,16 @@
 
 namespace nox::e2e {
 
+// The Typical installation of the demo (share/demo.script): agree, Typical
+// straight to the confirmation page, install, the rescue diskette from the
+// blank one in A:, and Exit on the final page.
+inline const std::string kTypicalScript =
+    "click AgreeBut\n"
+    "click Forward_But\n"
+    "click Forward_But\n"
+    "click Rescue_Ready\n"
+    "click Exit_But\n";
+
 class SetupRun : public ::testing::Test {
  protected:
   // machinePathLength: the machine directory's path has at least that many
@@ -67,7 +77,7 @@ class SetupRun : public ::testing::Test {
     // The bundled demo machine of a run without --machine goes here.
     dataHome = (temp / "data").string();
     env.try_emplace("XDG_DATA_HOME", dataHome.c_str());
-    return RunProcess(BuildDir() / "bin" / "noxwall-setup", args, env, temp);
+    return RunProcess(BuildDir() / "bin" / setupProgram, args, env, temp);
   }
 
   // One of the other built tools (noxwall-machine, noxwall-cfg).
@@ -178,6 +188,7 @@ class SetupRun : public ::testing::Test {
     return files;
   }
 
+  std::string setupProgram = "noxwall-setup";  // the program Setup and Program run
   fs::path root;  // what the test made, removed at its end
   fs::path temp;  // the test's directory in it
   std::string dataHome;
