@@ -6,8 +6,8 @@
 #include <poll.h>
 #endif
 
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <functional>
 #include <stdexcept>
