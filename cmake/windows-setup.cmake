@@ -4,7 +4,8 @@
 add_executable(setup-exe ${CMAKE_SOURCE_DIR}/src/app/setup_main_windows.cpp)
 target_link_libraries(setup-exe PRIVATE nox_core)
 target_link_options(setup-exe PRIVATE -s)
-set_target_properties(setup-exe PROPERTIES OUTPUT_NAME SETUP SUFFIX ".EXE"
+# A windowed program: no console window opens behind the setup.
+set_target_properties(setup-exe PROPERTIES WIN32_EXECUTABLE ON OUTPUT_NAME SETUP SUFFIX ".EXE"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 # A headless Typical installation from the distribution on a CD-ROM in D:,

@@ -9,6 +9,7 @@
 
 #include "app/headless_setup.h"
 #include "app/host_options.h"
+#include "app/parent_console_win32.h"
 #include "app/run_journal.h"
 #include "app/script.h"
 #include "app/setup_application_win32.h"
@@ -89,6 +90,7 @@ std::string OwnPath() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  nox::UseParentConsole();
   std::vector<std::string> args(argv + 1, argv + argc);
   const OwnOptions own = TakeOwnOptions(args);
   if (own.error) return Fail(*own.error + " (see --help)");

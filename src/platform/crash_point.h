@@ -15,4 +15,10 @@ namespace nox {
 // Without those variables a crash point does nothing.
 void CrashPoint(std::string_view name);
 
+// What a backend provides for it: appending one line to the trace file in
+// one write, so that the trace stays whole when the process dies right
+// after; and ending this process at once, unwinding nothing.
+void AppendCrashTraceLine(const char* file, std::string_view line);
+[[noreturn]] void KillThisProcess();
+
 }  // namespace nox
