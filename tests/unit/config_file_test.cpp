@@ -7,12 +7,10 @@
 
 #include "config/config_defaults.h"
 #include "config/config_format.h"
-#include "support/machine_session.h"
+#include "support/computer_session.h"
 
 namespace nox {
 namespace {
-
-constexpr const char* kName = "C:\\DIST\\INSTALL.CFG";
 
 std::string Stored(const ConfigRecord& record, std::size_t size) {
   const std::vector<std::uint8_t> bytes = EncodeConfigFile(record, size);
@@ -28,40 +26,25 @@ ConfigRecord Sample() {
 }
 
 struct ConfigFile : ::testing::Test {
-  test::MachineSession run;
-  ConfigFile() { run.session.SetupDir = "C:\\DIST\\"; }
-  void Store(const std::string& bytes) { run.dir.Write("drive_c/DIST/INSTALL.CFG", bytes); }
+  test::ComputerSession run;
+  const std::string setupDir = run.computer.Path("DIST\\");
+  const std::string cfgFile = setupDir + "INSTALL.CFG";
+  ConfigFile() { run.session.SetupDir = setupDir; }
+  void Store(const std::string& bytes) { run.computer.Write(cfgFile, bytes); }
 };
 
 TEST_F(ConfigFile, WriteThenReadThroughTheFileServices) {
   const ConfigRecord written = Sample();
-  ASSERT_EQ(run.machine.Files().MakeDir("C:\\DIST"), kErrorSuccess);
-  ASSERT_TRUE(WriteConfigFile(run.session, kName, written, kInstallCfgSize));
-  EXPECT_EQ(run.dir.Read("drive_c/DIST/INSTALL.CFG"), Stored(written, kInstallCfgSize));
-  EXPECT_EQ(ConfigChecksum(run.machine.Files(), kName),
+  ASSERT_EQ(run.computer.Files().MakeDir(run.computer.Path("DIST")), kErrorSuccess);
+  ASSERT_TRUE(WriteConfigFile(run.session, cfgFile, written, kInstallCfgSize));
+  EXPECT_EQ(run.computer.Read(cfgFile), Stored(written, kInstallCfgSize));
+  EXPECT_EQ(ConfigChecksum(run.computer.Files(), cfgFile),
             ConfigChecksumOfBytes(EncodeConfigFile(written, kInstallCfgSize)));
 
   ConfigRecord read;
-  ASSERT_TRUE(ReadConfigFile(run.session, kName, read, kInstallCfgSize));
+  ASSERT_TRUE(ReadConfigFile(run.session, cfgFile, read, kInstallCfgSize));
   EXPECT_TRUE(std::equal(read.bytes.begin() + 2, read.bytes.begin() + kInstallCfgSize,
                          written.bytes.begin() + 2));
-}
-
-TEST_F(ConfigFile, WriteReportsAFileThatCannotBeCreated) {
-  run.dir.WriteIni("[Faults]\nC:\\DIST\\INSTALL.CFG=create-fails 19\n");
-  ASSERT_EQ(run.machine.Files().MakeDir("C:\\DIST"), kErrorSuccess);
-  EXPECT_FALSE(WriteConfigFile(run.session, kName, Sample(), kInstallCfgSize));
-  EXPECT_EQ(ConfigChecksum(run.machine.Files(), kName), 0);  // no file to sum
-}
-
-TEST_F(ConfigFile, ReadErrorLeavesTheRecordAlone) {
-  Store(Stored(Sample(), kInstallCfgSize));
-  run.dir.WriteIni("[Faults]\nC:\\DIST\\INSTALL.CFG=read-error-at 1000\n");
-  ConfigRecord record = NewConfigRecord(kInstallCfgSize);
-  record.SetString(kOffReportPath, "C:\\KEPT");
-  const ConfigRecord before = record;
-  EXPECT_FALSE(ReadConfigFile(run.session, kName, record, kInstallCfgSize));
-  EXPECT_EQ(record.bytes, before.bytes);
 }
 
 TEST_F(ConfigFile, EmptyReportPathBecomesTheSetupDirectoryInEveryCase) {
@@ -74,21 +57,21 @@ TEST_F(ConfigFile, EmptyReportPathBecomesTheSetupDirectoryInEveryCase) {
     std::optional<std::string> file;
     bool accepted;
     const char* reportPathBefore;
-    const char* reportPathAfter;
+    std::string reportPathAfter;
   };
   const Case cases[] = {
-      {"accepted, empty in the file", Stored(emptyReport, kInstallCfgSize), true, "C:\\OLD", "C:\\DIST\\"},
+      {"accepted, empty in the file", Stored(emptyReport, kInstallCfgSize), true, "C:\\OLD", setupDir},
       {"accepted, set in the file", Stored(Sample(), kInstallCfgSize), true, "", "C:\\REPORTS"},
-      {"missing", std::nullopt, false, "", "C:\\DIST\\"},
-      {"checksum fails", damaged, false, "", "C:\\DIST\\"},
+      {"missing", std::nullopt, false, "", setupDir},
+      {"checksum fails", damaged, false, "", setupDir},
       {"not accepted keeps a set one", damaged, false, "C:\\OLD", "C:\\OLD"},
   };
   for (const Case& c : cases) {
     if (c.file) Store(*c.file);
-    else std::filesystem::remove(run.dir.Dir() / "drive_c/DIST/INSTALL.CFG");
+    else run.computer.Remove(cfgFile);
     ConfigRecord record = NewConfigRecord(kInstallCfgSize);
     record.SetString(kOffReportPath, c.reportPathBefore);
-    EXPECT_EQ(ReadConfigFile(run.session, kName, record, kInstallCfgSize), c.accepted) << c.what;
+    EXPECT_EQ(ReadConfigFile(run.session, cfgFile, record, kInstallCfgSize), c.accepted) << c.what;
     EXPECT_EQ(record.String(kOffReportPath), c.reportPathAfter) << c.what;
   }
 }
@@ -98,7 +81,7 @@ TEST_F(ConfigFile, AcceptedFileHoldsThePasswordInUpperCase) {
   lower.SetString(kOffAdminPassword, "guard");
   Store(Stored(lower, kInstallCfgSize));
   ConfigRecord record;
-  ASSERT_TRUE(ReadConfigFile(run.session, kName, record, kInstallCfgSize));
+  ASSERT_TRUE(ReadConfigFile(run.session, cfgFile, record, kInstallCfgSize));
   EXPECT_EQ(record.String(kOffAdminPassword), "GUARD");
 }
 

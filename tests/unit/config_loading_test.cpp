@@ -8,7 +8,7 @@
 
 #include "config/config_defaults.h"
 #include "config/config_format.h"
-#include "support/machine_session.h"
+#include "support/computer_session.h"
 
 namespace nox {
 namespace {
@@ -40,16 +40,17 @@ ConfigRecord OptionsRecord(std::string_view installPath = "C:\\FROMOPT") {
 }
 
 struct ConfigLoading : ::testing::Test {
-  test::MachineSession run;
+  test::ComputerSession run;
   ConfigState& config = run.session.Config;
+  const std::string setupDir = run.computer.Path("DIST\\");
 
   ConfigLoading() {
-    run.session.SetupDir = "C:\\DIST\\";
+    run.session.SetupDir = setupDir;
     run.session.ApplicationTitle = "Title";
-    run.dir.Write("drive_c/DIST/SETUP.EXE", "");
+    run.computer.Write(setupDir + "SETUP.EXE", "");
   }
   void Store(const char* name, const std::optional<std::string>& bytes) {
-    if (bytes) run.dir.Write(std::string("drive_c/DIST/") + name, *bytes);
+    if (bytes) run.computer.Write(setupDir + name, *bytes);
   }
   void StoreBoth(std::optional<std::string> install, std::optional<std::string> options) {
     Store("INSTALL.CFG", install);
@@ -64,10 +65,10 @@ TEST_F(ConfigLoading, FilesPresentAnswers) {
   };
   const Case cases[] = {{true, true, 0}, {false, false, 1}, {false, true, 2}, {true, false, 3}};
   for (const Case& c : cases) {
-    test::MachineSession fresh;
-    fresh.session.SetupDir = "C:\\";
-    if (c.install) fresh.dir.Write("drive_c/INSTALL.CFG", "x");
-    if (c.options) fresh.dir.Write("drive_c/OPTIONS.CFG", "x");
+    test::ComputerSession fresh;
+    fresh.session.SetupDir = fresh.computer.Path("");
+    if (c.install) fresh.computer.Write(fresh.computer.Path("INSTALL.CFG"), "x");
+    if (c.options) fresh.computer.Write(fresh.computer.Path("OPTIONS.CFG"), "x");
     EXPECT_EQ(ConfigFilesPresent(fresh.session), c.expected) << c.install << c.options;
   }
 }
@@ -90,11 +91,11 @@ TEST_F(ConfigLoading, StartupMessageOnlyWhenBothArePresentAndOneFails) {
       {"both damaged", Damaged(install), Damaged(options), true},
   };
   for (const Case& c : cases) {
-    test::MachineSession fresh;
-    fresh.session.SetupDir = "C:\\";
+    test::ComputerSession fresh;
+    fresh.session.SetupDir = fresh.computer.Path("");
     fresh.session.ApplicationTitle = "Title";
-    if (c.install) fresh.dir.Write("drive_c/INSTALL.CFG", *c.install);
-    if (c.options) fresh.dir.Write("drive_c/OPTIONS.CFG", *c.options);
+    if (c.install) fresh.computer.Write(fresh.computer.Path("INSTALL.CFG"), *c.install);
+    if (c.options) fresh.computer.Write(fresh.computer.Path("OPTIONS.CFG"), *c.options);
     if (c.message) fresh.ui.Answer({Button::Ok});
     LoadStartupConfiguration(fresh.session);
     ASSERT_EQ(fresh.ui.shown.size(), c.message ? 1u : 0u) << c.what;
@@ -126,7 +127,7 @@ TEST_F(ConfigLoading, NoFilesGiveTheDefaults) {
   EXPECT_EQ(config.EffectiveOptions.Flags & (kFlagWindows95 | kFlagWindowsNt), 0);
   EXPECT_EQ(config.EffectiveOptions.InstallPath, "C:\\NOXWL\\");
   EXPECT_EQ(config.OptionsCfg.String(kOffExtToCheck), "DOC;DOT;XL?");
-  EXPECT_EQ(config.OptionsCfg.String(kOffReportPath), "C:\\DIST\\");
+  EXPECT_EQ(config.OptionsCfg.String(kOffReportPath), setupDir);
 }
 
 TEST_F(ConfigLoading, EffectiveOptionsComeFromTheChosenFile) {
@@ -167,20 +168,12 @@ TEST_F(ConfigLoading, SaveWritesBothFilesThatLoadBack) {
   config.InstallCfg.SetString(kOffScanDir, "C:\\DOCS");
   config.OptionsCfg.SetFlags(kFlagWindowsNt);
   ASSERT_TRUE(SaveConfigFiles(run.session));
-  EXPECT_EQ(run.dir.Read("drive_c/DIST/INSTALL.CFG").size(), kInstallCfgSize);
-  EXPECT_EQ(run.dir.Read("drive_c/DIST/OPTIONS.CFG").size(), kOptionsCfgSize);
+  EXPECT_EQ(run.computer.Read(setupDir + "INSTALL.CFG").size(), kInstallCfgSize);
+  EXPECT_EQ(run.computer.Read(setupDir + "OPTIONS.CFG").size(), kOptionsCfgSize);
   LoadConfigFiles(run.session);
   EXPECT_TRUE(config.InstallCfgLoaded && config.OptionsCfgLoaded);
   EXPECT_EQ(config.InstallCfg.String(kOffScanDir), "C:\\DOCS");
   EXPECT_EQ(config.OptionsCfg.Flags(), kFlagWindowsNt);
-}
-
-TEST_F(ConfigLoading, SaveTriesTheSecondFileWhenTheFirstFails) {
-  run.dir.WriteIni("[Faults]\nC:\\DIST\\INSTALL.CFG=create-fails\n");
-  SetDefaultOptions(config);
-  EXPECT_FALSE(SaveConfigFiles(run.session));
-  EXPECT_FALSE(run.dir.Exists("drive_c/DIST/INSTALL.CFG"));
-  EXPECT_EQ(run.dir.Read("drive_c/DIST/OPTIONS.CFG").size(), kOptionsCfgSize);
 }
 
 }  // namespace

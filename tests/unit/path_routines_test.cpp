@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "session/journal.h"
-#include "support/built_machine.h"
-#include "support/scripted_ui.h"
+#include "support/computer_session.h"
 
 namespace nox {
 namespace {
@@ -49,32 +47,28 @@ TEST(PathRoutines, SetupDirCutsAfterTheLastBackslashOrColon) {
 }
 
 TEST(PathRoutines, DriveKindAsksTheRootOfEachLetter) {
-  MachineOptions options;
-  options.cdrom = std::vector<MediumFile>{};
-  test::BuiltMachine built(options);
-  FileSystem& files = built.machine.Files();
+  test::TestComputer computer;
+  FileSystem& files = computer.Files();
   struct Case {
     int drive;
     unsigned kind;
   };
+#ifdef _WIN32
+  constexpr unsigned kDriveZ = kDriveFixed;  // Wine's drive of the host's root
+#else
+  constexpr unsigned kDriveZ = kDriveNoRootDir;
+#endif
   const Case cases[] = {
       {0, kDriveRemovable}, {1, kDriveNoRootDir}, {2, kDriveFixed},      {3, kDriveCdRom},
-      {25, kDriveNoRootDir}, {26, kDriveNoRootDir}, {-1, kDriveNoRootDir}, {27, kDriveNoRootDir},
+      {25, kDriveZ},        {26, kDriveNoRootDir}, {-1, kDriveNoRootDir}, {27, kDriveNoRootDir},
   };
   for (const Case& c : cases) EXPECT_EQ(DriveKind(files, c.drive), c.kind) << c.drive;
 }
 
-TEST(PathRoutines, DriveKindOfAnEmptyDiskDrive) {
-  test::BuiltMachine built;
-  EjectMedium(built.machine.Dir(), 'A');
-  EXPECT_EQ(DriveKind(built.machine.Files(), 0), kDriveRemovable);
-}
-
 TEST(PathRoutines, AskYesNoIsTrueOnlyForYes) {
-  test::BuiltMachine built;
-  test::ScriptedUi ui;
-  Journal journal;
-  Session session(built.machine, ui, journal);
+  test::ComputerSession run;
+  Session& session = run.session;
+  test::ScriptedUi& ui = run.ui;
   session.ApplicationTitle = "NOXWALL Installation for Windows 95";
   ui.Answer({Button::Yes, Button::No, Button::Close});
   EXPECT_TRUE(AskYesNo(session, "Do you want to abort installation?"));

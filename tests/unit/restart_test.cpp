@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "support/test_computer_emulated.h"
 #include "support/wizard_fixture.h"
 
 namespace nox::test {
@@ -26,7 +27,7 @@ class Restart : public WizardTest {
     }
     return false;
   }
-  std::filesystem::path Log() { return built.machine.Dir() / "logs" / "restart.log"; }
+  std::filesystem::path Log() { return test::Emulated(computer).Dir() / "logs" / "restart.log"; }
 };
 
 TEST_F(Restart, CancelBringsTheWindowBack) {
@@ -52,7 +53,7 @@ TEST_F(Restart, AcceptedRestartIsRecordedAndEndsTheProgram) {
   for (const Case& c : {Case{kPlatformWindows, kOsWindows95, false}, Case{kPlatformNt, kOsWindowsNt, true}}) {
     SCOPED_TRACE(c.osKind);
     std::filesystem::remove(Log());
-    SetPlatform(c.platform);
+    test::SetPlatform(computer, c.platform);
     Start(c.osKind);
     ui.Answer({Button::Ok});
     EXPECT_TRUE(Press());
@@ -65,7 +66,7 @@ TEST_F(Restart, AcceptedRestartIsRecordedAndEndsTheProgram) {
 }
 
 TEST_F(Restart, RefusedRestartLeavesTheProgramRunningHidden) {
-  built.machine.Settings().Set("Faults", "restart", "refused");
+  test::Emulated(computer).Settings().Set("Faults", "restart", "refused");
   Start(kOsWindowsNt);
   ui.Answer({Button::Ok});
   EXPECT_FALSE(Press());

@@ -207,11 +207,11 @@ TEST_F(WizardTest, AbortEndsOnlyOnYesAndRemovesTheProposedDirectory) {
   EXPECT_EQ(ui.shown[0].buttons, (std::vector<Button>{Button::Yes, Button::No, Button::Cancel}));
 
   // Neither the proposed directory nor the one typed instead stays.
-  win->DirName.text = "C:\\TYPED";
+  win->DirName.text = computer.Path("TYPED");
   ui.Answer({Button::Yes});
   EXPECT_THROW(win->FormClose(), ProgramEnded);
   EXPECT_FALSE(files().DirectoryExists("C:\\Program Files\\NOXWL"));
-  EXPECT_FALSE(files().DirectoryExists("C:\\TYPED"));
+  EXPECT_FALSE(files().DirectoryExists(computer.Path("TYPED")));
 }
 
 TEST_F(WizardTest, AbortOnTheSummaryEndsWithoutInstalling) {

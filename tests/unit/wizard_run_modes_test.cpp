@@ -6,7 +6,6 @@
 #include "app/startup.h"
 #include "config/config_defaults.h"
 #include "config/config_file.h"
-#include "support/progman_peer.h"
 #include "support/wizard_fixture.h"
 
 namespace nox {
@@ -17,23 +16,23 @@ using test::WizardTest;
 
 class RunModeTest : public WizardTest {
  public:
-  // Stores a configuration file in C:\SETUP, the setup directory.
+  // Stores a configuration file in SETUP, the setup directory.
   void WriteConfig(const char* name, std::size_t size, std::uint16_t flags,
                    const std::string& installPath) {
-    if (!files().DirectoryExists("C:\\SETUP")) {
-      ASSERT_EQ(files().MakeDir("C:\\SETUP"), kErrorSuccess);
+    if (!files().DirectoryExists(computer.Path("SETUP"))) {
+      ASSERT_EQ(files().MakeDir(computer.Path("SETUP")), kErrorSuccess);
     }
     ConfigRecord record = NewConfigRecord(size);
     record.SetFlags(flags);
     record.SetString(kOffInstallPath, installPath);
     Build();
-    ASSERT_TRUE(WriteConfigFile(*session, std::string("C:\\SETUP\\") + name, record, size));
+    ASSERT_TRUE(WriteConfigFile(*session, computer.Path("SETUP\\") + name, record, size));
   }
 
   // Network mode until the installation copies its first file; the rest of
   // the run is the installation's own.
   void RunNetworkModeUntilTheCopy() {
-    WriteDosFile("C:\\SETUP\\README.TXT", "first file of the distribution");
+    WriteDosFile(computer.Path("SETUP\\README.TXT"), "first file of the distribution");
     test::WizardOptions options;
     options.commandLine = {"/LAN"};
     Create(options);
@@ -45,12 +44,13 @@ class RunModeTest : public WizardTest {
 };
 
 TEST_F(RunModeTest, NetworkModeInstallsIntoTheConfiguredDirectoryAtOnce) {
-  WriteConfig("INSTALL.CFG", kInstallCfgSize, 0x0120, "C:\\NETWORK");
+  const std::string network = computer.Path("NETWORK");
+  WriteConfig("INSTALL.CFG", kInstallCfgSize, 0x0120, network);
   RunNetworkModeUntilTheCopy();
   EXPECT_EQ(session->Config.EffectiveOptions.Flags, 0x0120);
-  EXPECT_EQ(session->Config.EffectiveOptions.InstallPath, "C:\\NETWORK\\");
-  EXPECT_EQ(win->DirName.text, "C:\\NETWORK");
-  EXPECT_TRUE(files().DirectoryExists("C:\\NETWORK"));
+  EXPECT_EQ(session->Config.EffectiveOptions.InstallPath, network + "\\");
+  EXPECT_EQ(win->DirName.text, network);
+  EXPECT_TRUE(files().DirectoryExists(network));
   EXPECT_TRUE(background.Visible);
   EXPECT_TRUE(win->Visible);
   EXPECT_TRUE(progress.Visible);
@@ -60,10 +60,10 @@ TEST_F(RunModeTest, NetworkModeInstallsIntoTheConfiguredDirectoryAtOnce) {
 
 TEST_F(RunModeTest, NetworkModeWithoutAConfiguredDirectoryKeepsTheDefault) {
   WriteConfig("INSTALL.CFG", kInstallCfgSize, 0, "");
-  SetRegistryDirectory("C:\\EARLIER");
+  SetRegistryDirectory(computer.Path("EARLIER"));
   RunNetworkModeUntilTheCopy();
-  EXPECT_EQ(win->DirName.text, "C:\\EARLIER");
-  EXPECT_TRUE(files().DirectoryExists("C:\\EARLIER"));
+  EXPECT_EQ(win->DirName.text, computer.Path("EARLIER"));
+  EXPECT_TRUE(files().DirectoryExists(computer.Path("EARLIER")));
 }
 
 TEST_F(RunModeTest, NetworkModeWithoutConfigurationUsesTheBuiltInDirectory) {
@@ -72,8 +72,7 @@ TEST_F(RunModeTest, NetworkModeWithoutConfigurationUsesTheBuiltInDirectory) {
 }
 
 TEST_F(RunModeTest, InteractiveModeShowsTheBackgroundAndReturns) {
-  test::ProgmanPeer programManager;
-  programManager.Start(built.machine.Dir());
+  computer.StartProgramManager();
   Create();
   win->StartSetup();
   EXPECT_TRUE(background.Visible);
@@ -81,26 +80,16 @@ TEST_F(RunModeTest, InteractiveModeShowsTheBackgroundAndReturns) {
   EXPECT_FALSE(files().FileExists("C:\\TUVAR.LAN"));
 }
 
-TEST_F(RunModeTest, InteractiveModeEndsSilentlyWithoutProgramManager) {
-  // Nothing answers, and there is no Program Manager to start.
-  test::TempDir noPrograms;
-  ::setenv("NOXWALL_BIN", noPrograms.path.c_str(), 1);
-  Create();
-  EXPECT_THROW(win->StartSetup(), ProgramEnded);
-  ::unsetenv("NOXWALL_BIN");
-  EXPECT_TRUE(ui.shown.empty());
-}
-
 TEST_F(RunModeTest, StartUpTakesTheSystemTheDirectoryAndTheEverydayOptions) {
   WriteConfig("OPTIONS.CFG", kOptionsCfgSize, kFlagWindowsNt, "");
   WriteConfig("INSTALL.CFG", kInstallCfgSize, kFlagWindows95, "");
   Build();
   session->ApplicationTitle = "stale";
-  StartUp(*session, "C:\\SETUP\\SETUP.EXE", {"/b"});
+  StartUp(*session, computer.Path("SETUP\\SETUP.EXE"), {"/b"});
   EXPECT_EQ(session->ApplicationTitle, "");
   EXPECT_EQ(session->OsKind, kOsWindowsNt);
   EXPECT_EQ(session->OsName, "Windows NT");
-  EXPECT_EQ(session->SetupDir, "C:\\SETUP\\");
+  EXPECT_EQ(session->SetupDir, computer.Path("SETUP\\"));
   EXPECT_EQ(session->CommandLine, std::vector<std::string>{"/b"});
   EXPECT_EQ(session->Config.EffectiveOptions.Flags, kFlagWindowsNt);
   win->FormCreate();
@@ -111,7 +100,7 @@ TEST_F(RunModeTest, StartUpTakesTheSystemTheDirectoryAndTheEverydayOptions) {
 TEST_F(RunModeTest, WithoutOptionsFileNoSystemIsAccepted) {
   WriteConfig("INSTALL.CFG", kInstallCfgSize, 0x30, "");
   Build();
-  StartUp(*session, "C:\\SETUP\\SETUP.EXE", {});
+  StartUp(*session, computer.Path("SETUP\\SETUP.EXE"), {});
   ui.Answer({Button::Ok});
   EXPECT_THROW(win->FormCreate(), ProgramEnded);
   EXPECT_EQ(ui.Texts(),

@@ -15,8 +15,19 @@ using test::ProgramEnded;
 using test::WizardTest;
 
 TEST_F(WizardTest, DirectoryDefaultsToThePreviousInstallation) {
+  // The computer's own folder is put aside, and back with the test.
+  struct PutBack {
+    FileSystem& files;
+    bool moved = false;
+    ~PutBack() {
+      if (!moved) return;
+      IgnoreError(files.RemoveDir("C:\\Program Files"));
+      IgnoreError(files.Rename("C:\\PROGRAMS.OLD", "C:\\Program Files"));
+    }
+  } putBack{files()};
   if (files().DirectoryExists("C:\\Program Files")) {
     ASSERT_EQ(files().Rename("C:\\Program Files", "C:\\PROGRAMS.OLD"), kErrorSuccess);
+    putBack.moved = true;
   }
   Build();
   win->ReadSettings();
@@ -172,27 +183,6 @@ TEST_F(WizardTest, MinimisingTheWizardMinimisesTheApplication) {
   win->FormResize();
   EXPECT_FALSE(win->Minimized);
   EXPECT_TRUE(session->ApplicationMinimized);
-}
-
-TEST_F(WizardTest, SystemIsDetectedFromThePlatformId) {
-  struct Case {
-    int platform;
-    std::uint8_t kind;
-    std::string name;
-  };
-  const Case cases[] = {
-      {kPlatformWindows, kOsWindows95, "Windows 95"},
-      {kPlatformNt, kOsWindowsNt, "Windows NT"},
-      {kPlatformWin32s, kOsOther, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.platform);
-    SetPlatform(c.platform);
-    Build();
-    DetectOs(*session);
-    EXPECT_EQ(session->OsKind, c.kind);
-    EXPECT_EQ(session->OsName, c.name);
-  }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <poll.h>
+#endif
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <functional>
@@ -51,9 +56,9 @@ class ScriptedUi : public UserInterface {
     if (onEvents) onEvents();
   }
   void Watch(WaitHandle handle, std::function<void()> onReadable) override {
-    watched_[static_cast<int>(handle.value)] = std::move(onReadable);
+    watched_[handle.value] = std::move(onReadable);
   }
-  void Unwatch(WaitHandle handle) override { watched_.erase(static_cast<int>(handle.value)); }
+  void Unwatch(WaitHandle handle) override { watched_.erase(handle.value); }
   void WaitForEvents(WaitHandle) override { ProcessEvents(); }
   void RestoreApplication() override { ++restored; }
   [[noreturn]] void EndProgram() override { throw ProgramEnded{}; }
@@ -73,19 +78,29 @@ class ScriptedUi : public UserInterface {
 
  private:
   void DispatchReadable() {
-    std::vector<int> ready;
+    std::vector<std::intptr_t> ready;
     for (const auto& [fd, callback] : watched_) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 0) > 0) ready.push_back(fd);
+      if (Signalled(fd)) ready.push_back(fd);
     }
-    for (int fd : ready) {
+    for (std::intptr_t fd : ready) {
       auto it = watched_.find(fd);
       if (it != watched_.end()) it->second();
     }
   }
 
+  // A readable descriptor on the emulated machine, a signalled handle on
+  // Windows.
+  static bool Signalled(std::intptr_t handle) {
+#ifdef _WIN32
+    return WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0) == WAIT_OBJECT_0;
+#else
+    pollfd p{static_cast<int>(handle), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+#endif
+  }
+
   std::deque<Button> answers_;
-  std::map<int, std::function<void()>> watched_;
+  std::map<std::intptr_t, std::function<void()>> watched_;
 };
 
 }  // namespace nox::test

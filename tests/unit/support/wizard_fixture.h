@@ -12,13 +12,14 @@
 
 #include "app/background_win.h"
 #include "app/install_progress.h"
+#include "config/config_defaults.h"
+#include "engine/path_routines.h"
 #include "session/journal.h"
 #include "session/session.h"
-#include "platform/emulated/machine/emulated_machine.h"
-#include "platform/emulated/machine/machine_builder.h"
-#include "support/built_machine.h"
 #include "support/scripted_ui.h"
+#include "support/test_computer.h"
 #include "wizard/main_win.h"
+#include "wizard/wizard_texts.h"
 
 namespace nox::test {
 
@@ -26,36 +27,41 @@ namespace nox::test {
 struct WizardOptions {
   std::uint8_t osKind = kOsWindowsNt;
   std::uint16_t flags = kFlagWindows95 | kFlagWindowsNt;
-  std::string setupDir = "C:\\SETUP\\";
+  // Without one, the folder SETUP of the scratch folder.
+  std::optional<std::string> setupDir;
   std::vector<std::string> commandLine;
 };
 
-inline MachineOptions NtMachine() {
-  MachineOptions options;
-  options.os = "nt40";
-  return options;
-}
-
-// A wizard window on a fresh Windows NT machine (computer WORKSTATION1, a
-// diskette drive A:) with a scripted user and an open journal.
+// A wizard window on the test's Windows NT computer with a scripted user
+// and an open journal.
 class WizardTest : public ::testing::Test {
  public:
   using Options = WizardOptions;
 
-  WizardTest() : built(NtMachine()) {}
+  static constexpr const char* kSettingsKey = "SOFTWARE\\KORVANE\\NOXWALL\\Settings";
+
+  // What the wizard makes in fixed places, and what the tests change of the
+  // computer, goes again with the test.
+  WizardTest() {
+    computer.Claim(AddPathName(kProgramFilesDir, kDefaultInstallDirName));
+    computer.Claim(kDefaultInstallPath);
+    computer.Claim(kNetworkMarkerFile);
+    computer.ClaimKey(RegRoot::LocalMachine, "SOFTWARE\\KORVANE");
+    computer.ClaimValue(RegRoot::LocalMachine, TestComputer::ComputerNameKey(), "ComputerName");
+  }
 
   // A new session and windows as start-up leaves them, without FormCreate.
   void Build(const Options& options = {}) {
     win.reset();
-    session = std::make_unique<Session>(built.machine, ui, journal);
+    session = std::make_unique<Session>(computer.machine(), ui, journal);
     session->OsKind = options.osKind;
     session->OsName = options.osKind == kOsWindows95   ? "Windows 95"
                       : options.osKind == kOsWindowsNt ? "Windows NT"
                                                        : "";
     session->Config.EffectiveOptions.Flags = options.flags;
-    session->SetupDir = options.setupDir;
+    session->SetupDir = options.setupDir.value_or(computer.Path("SETUP\\"));
     session->CommandLine = options.commandLine;
-    journalFile = built.temp.path / "journal.jsonl";
+    journalFile = computer.HostDir() / "journal.jsonl";
     journal.Open(journalFile);
     win = std::make_unique<TMainWin>(*session);
     win->BackgroundWin = &background;
@@ -77,10 +83,13 @@ class WizardTest : public ::testing::Test {
     }
   }
 
-  FileSystem& files() { return built.machine.Files(); }
+  FileSystem& files() { return computer.Files(); }
 
+  // A file made through the file services; one outside the scratch folder
+  // goes with the test.
   void WriteDosFile(const std::string& path, const std::string& bytes,
                     std::uint32_t attributes = 0) {
+    if (path.rfind(computer.Root() + "\\", 0) != 0) computer.Claim(path);
     std::string dir = path.substr(0, path.find_last_of('\\'));
     if (dir.size() > 2 && !files().DirectoryExists(dir)) {
       ASSERT_EQ(files().MakeDir(dir), kErrorSuccess) << dir;
@@ -103,42 +112,24 @@ class WizardTest : public ::testing::Test {
     return bytes;
   }
 
-  void SetCapacity(char drive, std::uint64_t bytes) {
-    built.machine.Settings().Set(std::string("Drive ") + drive + ":", "Capacity",
-                                 std::to_string(bytes));
-  }
-
   void SetRegistryDirectory(const std::string& dir) {
-    Registry& reg = built.machine.Reg();
-    ASSERT_EQ(reg.CreateKey(RegRoot::LocalMachine, "SOFTWARE\\KORVANE\\NOXWALL\\Settings"),
-              kErrorSuccess);
-    ASSERT_EQ(reg.SetValue(RegRoot::LocalMachine, "SOFTWARE\\KORVANE\\NOXWALL\\Settings",
-                           "Directory", RegValue::String(dir)),
+    Registry& reg = computer.machine().Reg();
+    ASSERT_EQ(reg.CreateKey(RegRoot::LocalMachine, kSettingsKey), kErrorSuccess);
+    ASSERT_EQ(reg.SetValue(RegRoot::LocalMachine, kSettingsKey, "Directory", RegValue::String(dir)),
               kErrorSuccess);
   }
 
   // nullopt: the machine has no computer name to give.
   void SetComputerName(const std::optional<std::string>& name) {
-    constexpr const char* kKey = "System\\CurrentControlSet\\Control\\ComputerName\\ComputerName";
-    Registry& reg = built.machine.Reg();
+    Registry& reg = computer.machine().Reg();
     if (name) {
-      ASSERT_EQ(reg.CreateKey(RegRoot::LocalMachine, kKey), kErrorSuccess);
-      ASSERT_EQ(reg.SetValue(RegRoot::LocalMachine, kKey, "ComputerName", RegValue::String(*name)),
+      ASSERT_EQ(reg.CreateKey(RegRoot::LocalMachine, TestComputer::ComputerNameKey()), kErrorSuccess);
+      ASSERT_EQ(reg.SetValue(RegRoot::LocalMachine, TestComputer::ComputerNameKey(), "ComputerName",
+                             RegValue::String(*name)),
                 kErrorSuccess);
     } else {
-      IgnoreError(reg.DeleteValue(RegRoot::LocalMachine, kKey, "ComputerName"));
+      IgnoreError(reg.DeleteValue(RegRoot::LocalMachine, TestComputer::ComputerNameKey(), "ComputerName"));
     }
-  }
-
-  void SetPlatform(int platformId) {
-    const char* version = platformId == kPlatformWindows ? "win95"
-                          : platformId == kPlatformNt    ? "nt40"
-                                                         : "win31";
-    Registry& reg = built.machine.Reg();
-    ASSERT_EQ(reg.CreateKey(RegRoot::CurrentUser, "Software\\Wine"), kErrorSuccess);
-    ASSERT_EQ(reg.SetValue(RegRoot::CurrentUser, "Software\\Wine", "Version",
-                           RegValue::String(version)),
-              kErrorSuccess);
   }
 
   std::vector<std::string> JournalLines() {
@@ -148,7 +139,7 @@ class WizardTest : public ::testing::Test {
     return lines;
   }
 
-  BuiltMachine built;
+  TestComputer computer;
   ScriptedUi ui;
   Journal journal;
   std::filesystem::path journalFile;
