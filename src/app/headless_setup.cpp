@@ -49,29 +49,27 @@ bool IsCheckable(ControlKind kind) { return kind == ControlKind::CheckBox || kin
 }  // namespace
 
 HeadlessSetup::HeadlessSetup(Session& session, HeadlessUserInterface& ui, ScriptPlayer& player)
-    : session_(session), ui_(ui), player_(player), wizard_(session) {
-  wizard_.InstallProgress = &progress_;
-  wizard_.BackgroundWin = &background_;
+    : session_(session), ui_(ui), player_(player), windows_(session) {
 }
 
 int HeadlessSetup::Run(int screenWidth, int screenHeight) {
   session_.ScreenWidth = screenWidth;
   session_.ScreenHeight = screenHeight;
-  background_.FormCreate(session_.OsName, screenWidth, screenHeight);
-  agreement_.FormCreate();
-  progress_.FormCreate();
-  RunHandler([this] { wizard_.FormCreate(); });
+  windows_.background.FormCreate(session_.OsName, screenWidth, screenHeight);
+  windows_.agreement.FormCreate();
+  windows_.progress.FormCreate();
+  RunHandler([this] { windows_.wizard.FormCreate(); });
 
   JournalStart(session_);
   // An error raised here, before the windows' message loop, ends the run.
-  if (!RunHandler([this] { wizard_.StartSetup(); })) return 1;
-  wizard_.Visible = false;
-  agreement_.Visible = true;
+  if (!RunHandler([this] { windows_.wizard.StartSetup(); })) return 1;
+  windows_.wizard.Visible = false;
+  windows_.agreement.Visible = true;
   ui_.RunModal("TAgreementWin", "the agreement window", [this] { return agreed_; },
-               [this] { return agreement_.Visible; });
-  wizard_.Visible = true;
+               [this] { return windows_.agreement.Visible; });
+  windows_.wizard.Visible = true;
   // The wizard is finished only by ending the program.
-  ui_.RunModal("TMainWin", "the wizard window", [] { return false; }, [this] { return wizard_.Visible; });
+  ui_.RunModal("TMainWin", "the wizard window", [] { return false; }, [this] { return windows_.wizard.Visible; });
   return 0;
 }
 
@@ -90,23 +88,23 @@ bool HeadlessSetup::Find(const std::string& name, Found& found) {
   for (const OtherControl& other : kOtherControls) {
     if (name != other.name) continue;
     const std::string window = other.window;
-    bool shown = window == "TBackgroundWin"     ? background_.Visible
-                 : window == "TAgreementWin"    ? agreement_.Visible
-                 : window == "TInstallProgress" ? progress_.Visible
-                                                : wizard_.Visible;
-    if (other.agreement != nullptr) shown = shown && (agreement_.*other.agreement).visible;
+    bool shown = window == "TBackgroundWin"     ? windows_.background.Visible
+                 : window == "TAgreementWin"    ? windows_.agreement.Visible
+                 : window == "TInstallProgress" ? windows_.progress.Visible
+                                                : windows_.wizard.Visible;
+    if (other.agreement != nullptr) shown = shown && (windows_.agreement.*other.agreement).visible;
     found = Found{other.window, other.kind, shown, true};
     return true;
   }
   if (const MainWinControl* control = FindMainWinControl(name)) {
-    const Control& state = wizard_.*control->member;
-    found = Found{"TMainWin", control->kind, wizard_.Visible && state.visible, state.enabled, control};
+    const Control& state = windows_.wizard.*control->member;
+    found = Found{"TMainWin", control->kind, windows_.wizard.Visible && state.visible, state.enabled, control};
     return true;
   }
   for (int i = 0; i < kInstallTypeItems; ++i) {
     if (name != kInstallTypeItemNames[i]) continue;
-    const Control& group = wizard_.InstallType;
-    found = Found{"TMainWin", ControlKind::RadioButton, wizard_.Visible && group.visible, group.enabled, nullptr, i};
+    const Control& group = windows_.wizard.InstallType;
+    found = Found{"TMainWin", ControlKind::RadioButton, windows_.wizard.Visible && group.visible, group.enabled, nullptr, i};
     return true;
   }
   return false;
@@ -127,39 +125,39 @@ HeadlessSetup::Found HeadlessSetup::ControlFor(const ScriptCommand& command) {
 
 void HeadlessSetup::Click(const Found& control, const ScriptCommand& command) {
   if (control.item >= 0) {
-    wizard_.InstallType.itemIndex = control.item;
+    windows_.wizard.InstallType.itemIndex = control.item;
     return;
   }
   if (control.wizard == nullptr) {
     if (command.target == "AgreeBut") {
-      agreement_.AgreeButClick();
+      windows_.agreement.AgreeButClick();
       agreed_ = true;
     } else {
-      agreement_.DontAgreeButClick(ui_);
+      windows_.agreement.DontAgreeButClick(ui_);
     }
     return;
   }
-  Control& state = wizard_.*control.wizard->member;
+  Control& state = windows_.wizard.*control.wizard->member;
   if (control.kind == ControlKind::CheckBox) state.checked = !state.checked;
   if (control.wizard->click != nullptr) {
     auto handler = control.wizard->click;
-    RunHandler([this, handler] { (wizard_.*handler)(); });
+    RunHandler([this, handler] { (windows_.wizard.*handler)(); });
   }
 }
 
 void HeadlessSetup::Close(const ScriptCommand& command) {
   const std::string& window = command.target;
   // The script names only the windows in kScriptWindows.
-  const bool shown = window == "TMainWin"         ? wizard_.Visible
-                     : window == "TBackgroundWin" ? background_.Visible
-                                                  : agreement_.Visible;
+  const bool shown = window == "TMainWin"         ? windows_.wizard.Visible
+                     : window == "TBackgroundWin" ? windows_.background.Visible
+                                                  : windows_.agreement.Visible;
   if (!shown) player_.Mistake(command, AnsiFromUtf8(window) + " is not shown");
   if (window == "TMainWin") {
-    RunHandler([this] { wizard_.FormClose(); });
+    RunHandler([this] { windows_.wizard.FormClose(); });
   } else if (window == "TBackgroundWin") {
-    background_.FormClose(ui_, session_.ApplicationTitle);
+    windows_.background.FormClose(ui_, session_.ApplicationTitle);
   } else {
-    agreement_.FormClose(ui_);
+    windows_.agreement.FormClose(ui_);
   }
 }
 
@@ -185,7 +183,7 @@ void HeadlessSetup::Perform(const ScriptCommand& command) {
       const Found control = ControlFor(command);
       if (control.kind != ControlKind::Edit) player_.Mistake(command, target + " is not an edit box");
       // The edit boxes hold a short string.
-      (wizard_.*control.wizard->member).text = Short(AnsiFromUtf8(command.text));
+      (windows_.wizard.*control.wizard->member).text = Short(AnsiFromUtf8(command.text));
       return;
     }
     case Verb::Check:
@@ -196,8 +194,8 @@ void HeadlessSetup::Perform(const ScriptCommand& command) {
       if (!wanted && control.kind == ControlKind::RadioButton) {
         player_.Mistake(command, target + " is a radio button: check another one instead");
       }
-      const bool checked = control.item >= 0 ? wizard_.InstallType.itemIndex == control.item
-                                             : (wizard_.*control.wizard->member).checked;
+      const bool checked = control.item >= 0 ? windows_.wizard.InstallType.itemIndex == control.item
+                                             : (windows_.wizard.*control.wizard->member).checked;
       if (checked != wanted) Click(control, command);
       return;
     }
@@ -207,7 +205,7 @@ void HeadlessSetup::Perform(const ScriptCommand& command) {
       if (command.index >= kInstallTypeItems) {
         player_.Mistake(command, target + " has no item " + std::to_string(command.index));
       }
-      wizard_.InstallType.itemIndex = command.index;
+      windows_.wizard.InstallType.itemIndex = command.index;
       return;
     }
   }

@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/agreement_win.h"
-#include "app/background_win.h"
 #include "app/headless_user_interface.h"
-#include "app/install_progress.h"
 #include "app/script_player.h"
+#include "app/setup_windows.h"
 #include "session/session.h"
 #include "wizard/main_win.h"
 #include "wizard/main_win_controls.h"
@@ -50,15 +48,12 @@ class HeadlessSetup : public HeadlessWaits {
   void Click(const Found& control, const ScriptCommand& command);
   void Close(const ScriptCommand& command);
   void Perform(const ScriptCommand& command);
-  bool RunHandler(const std::function<void()>& handler) { return RunWizardHandler(wizard_, handler); }
+  bool RunHandler(const std::function<void()>& handler) { return RunWizardHandler(windows_.wizard, handler); }
 
   Session& session_;
   HeadlessUserInterface& ui_;
   ScriptPlayer& player_;
-  TBackgroundWin background_;
-  TAgreementWin agreement_;
-  TInstallProgress progress_;
-  TMainWin wizard_;
+  SetupWindows windows_;
   bool agreed_ = false;
 };
 

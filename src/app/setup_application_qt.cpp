@@ -14,9 +14,7 @@
 namespace nox {
 
 SetupApplication::SetupApplication(Session& session, QtUserInterface& ui)
-    : session_(session), ui_(ui), wizard_(session) {
-  wizard_.InstallProgress = &progress_;
-  wizard_.BackgroundWin = &background_;
+    : session_(session), ui_(ui), windows_(session) {
   ui_.OnRefresh([this] { Refresh(); });
 }
 
@@ -37,19 +35,19 @@ void SetupApplication::CreateWindows() {
   session_.ScreenWidth = screen.width();
   session_.ScreenHeight = screen.height();
 
-  backgroundView_ = std::make_unique<BackgroundWinView>(background_, ui_, session_.ApplicationTitle);
+  backgroundView_ = std::make_unique<BackgroundWinView>(windows_.background, ui_, session_.ApplicationTitle);
   created("TBackgroundWin", backgroundView_.get());
   backgroundView_->FormCreate(session_.OsName);
 
-  agreementView_ = std::make_unique<AgreementWinView>(agreement_, ui_);
+  agreementView_ = std::make_unique<AgreementWinView>(windows_.agreement, ui_);
   created("TAgreementWin", agreementView_.get());
   agreementView_->FormCreate();
 
-  progressView_ = std::make_unique<InstallProgressView>(progress_, background_);
+  progressView_ = std::make_unique<InstallProgressView>(windows_.progress, windows_.background);
   created("TInstallProgress", progressView_.get());
   progressView_->FormCreate();
 
-  wizardView_ = std::make_unique<MainWinView>(wizard_, ui_);
+  wizardView_ = std::make_unique<MainWinView>(windows_.wizard, ui_);
   created("TMainWin", wizardView_.get());
   wizardView_->FormCreate();
 }
@@ -58,12 +56,12 @@ int SetupApplication::Run() {
   CreateWindows();
   JournalStart(session_);
   // An error raised here, before the windows' message loop, ends the run.
-  if (!wizardView_->RunHandler([this] { wizard_.StartSetup(); })) return 1;
-  wizard_.Visible = false;
+  if (!wizardView_->RunHandler([this] { windows_.wizard.StartSetup(); })) return 1;
+  windows_.wizard.Visible = false;
   Refresh();
-  agreement_.Visible = true;
+  windows_.agreement.Visible = true;
   ui_.RunModal(*agreementView_, "the agreement window");
-  wizard_.Visible = true;
+  windows_.wizard.Visible = true;
   ui_.RunModal(*wizardView_, "the wizard window");
   // The application's message loop: termination has been asked for, so
   // only what is pending still runs.

@@ -4,9 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/agreement_win.h"
-#include "app/background_win.h"
-#include "app/install_progress.h"
+#include "app/setup_windows.h"
 #include "session/session.h"
 #include "wizard/main_win.h"
 
@@ -40,10 +38,10 @@ class SetupApplication {
   // handler as it is made.
   void CreateWindows();
 
-  TMainWin& Wizard() { return wizard_; }
-  TBackgroundWin& Background() { return background_; }
-  TAgreementWin& Agreement() { return agreement_; }
-  TInstallProgress& Progress() { return progress_; }
+  TMainWin& Wizard() { return windows_.wizard; }
+  TBackgroundWin& Background() { return windows_.background; }
+  TAgreementWin& Agreement() { return windows_.agreement; }
+  TInstallProgress& Progress() { return windows_.progress; }
   MainWinView* WizardView() { return wizardView_.get(); }
 
  private:
@@ -51,10 +49,7 @@ class SetupApplication {
 
   Session& session_;
   QtUserInterface& ui_;
-  TBackgroundWin background_;
-  TAgreementWin agreement_;
-  TInstallProgress progress_;
-  TMainWin wizard_;
+  SetupWindows windows_;
   std::unique_ptr<BackgroundWinView> backgroundView_;
   std::unique_ptr<AgreementWinView> agreementView_;
   std::unique_ptr<InstallProgressView> progressView_;

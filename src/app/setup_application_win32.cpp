@@ -13,9 +13,7 @@
 namespace nox {
 
 SetupApplicationWin32::SetupApplicationWin32(Session& session, Win32UserInterface& ui)
-    : session_(session), ui_(ui), wizard_(session) {
-  wizard_.InstallProgress = &progress_;
-  wizard_.BackgroundWin = &background_;
+    : session_(session), ui_(ui), windows_(session) {
   ui_.OnRefresh([this] { Refresh(); });
 }
 
@@ -38,20 +36,20 @@ void SetupApplicationWin32::CreateWindows() {
 
   // The background window is the main window: it owns the others, which
   // therefore stay in front of it and go to the taskbar with it.
-  backgroundView_ = std::make_unique<BackgroundWinView>(background_, ui_, session_.ApplicationTitle);
+  backgroundView_ = std::make_unique<BackgroundWinView>(windows_.background, ui_, session_.ApplicationTitle);
   HWND main = backgroundView_->Handle();
   created("TBackgroundWin", main);
   backgroundView_->FormCreate(session_.OsName);
 
-  agreementView_ = std::make_unique<AgreementWinView>(agreement_, ui_, main);
+  agreementView_ = std::make_unique<AgreementWinView>(windows_.agreement, ui_, main);
   created("TAgreementWin", agreementView_->Handle());
   agreementView_->FormCreate();
 
-  progressView_ = std::make_unique<InstallProgressView>(progress_, background_, main);
+  progressView_ = std::make_unique<InstallProgressView>(windows_.progress, windows_.background, main);
   created("TInstallProgress", progressView_->Handle());
   progressView_->FormCreate();
 
-  wizardView_ = std::make_unique<MainWinView>(wizard_, ui_, main);
+  wizardView_ = std::make_unique<MainWinView>(windows_.wizard, ui_, main);
   created("TMainWin", wizardView_->Handle());
   wizardView_->FormCreate();
 }
@@ -60,12 +58,12 @@ int SetupApplicationWin32::Run() {
   CreateWindows();
   JournalStart(session_);
   // An error raised here, before the windows' message loop, ends the run.
-  if (!wizardView_->RunHandler([this] { wizard_.StartSetup(); })) return 1;
-  wizard_.Visible = false;
+  if (!wizardView_->RunHandler([this] { windows_.wizard.StartSetup(); })) return 1;
+  windows_.wizard.Visible = false;
   Refresh();
-  agreement_.Visible = true;
-  ui_.RunModal(agreementView_->Handle(), "the agreement window", [this] { return !agreement_.Visible; });
-  wizard_.Visible = true;
+  windows_.agreement.Visible = true;
+  ui_.RunModal(agreementView_->Handle(), "the agreement window", [this] { return !windows_.agreement.Visible; });
+  windows_.wizard.Visible = true;
   Refresh();
   // The wizard's loop ends only when the program ends.
   ui_.RunModal(wizardView_->Handle(), "the wizard window", [] { return false; });

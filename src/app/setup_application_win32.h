@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/agreement_win.h"
-#include "app/background_win.h"
-#include "app/install_progress.h"
 #include "app/script_player.h"
+#include "app/setup_windows.h"
 #include "session/session.h"
 #include "wizard/main_win.h"
 
@@ -42,7 +40,7 @@ class SetupApplicationWin32 {
   int Run();
   void CreateWindows();
 
-  TMainWin& Wizard() { return wizard_; }
+  TMainWin& Wizard() { return windows_.wizard; }
   MainWinView* WizardView() { return wizardView_.get(); }
 
  private:
@@ -50,10 +48,7 @@ class SetupApplicationWin32 {
 
   Session& session_;
   Win32UserInterface& ui_;
-  TBackgroundWin background_;
-  TAgreementWin agreement_;
-  TInstallProgress progress_;
-  TMainWin wizard_;
+  SetupWindows windows_;
   std::unique_ptr<BackgroundWinView> backgroundView_;
   std::unique_ptr<AgreementWinView> agreementView_;
   std::unique_ptr<InstallProgressView> progressView_;
