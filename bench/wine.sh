@@ -38,12 +38,7 @@ stop() {
 trap stop EXIT
 trap 'exit 130' INT TERM
 
-now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# A - B, and A / B, in floating point.
-minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", a - b }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+source bench/lib/figures.sh
 
 # The Linux build: a fresh demo machine for each run, timed from the start
 # of the program to its end.
